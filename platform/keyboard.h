@@ -1,0 +1,60 @@
+// The keyboard as the game sees it: a queue of keys (one CP437 character, or code 0
+// and a PC scan code), the Caps Lock state and the F1 trap switch.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace zeko {
+
+// PC scan codes of the keys that produce no character.
+namespace scan {
+inline constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                         F9 = 67, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
+                         End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+}
+
+inline std::string ExtendedKey(uint8_t scan_code) {
+  return std::string{'\0', static_cast<char>(scan_code)};
+}
+inline bool IsF1(const std::string& key) {
+  return key.size() == 2 && key[0] == '\0' && static_cast<uint8_t>(key[1]) == scan::F1;
+}
+
+enum class TrapSwitch { Off, On, Suspended };
+
+class Keyboard {
+ public:
+  // A key as the player typed it. A letter is case-swapped while Caps Lock is on
+  // (the terminal reports the case the Shift key gave). F1 goes to the trap when
+  // the trap is on; while it is suspended it is dropped.
+  void Type(const std::string& key);
+  // A key exactly as given (replay scripts): no Caps Lock, but the F1 rule holds.
+  void PushExact(const std::string& key);
+
+  // The oldest waiting key, or an empty text.
+  std::string Take();
+  bool Empty() const { return queue_.empty(); }
+  std::size_t Waiting() const { return queue_.size(); }
+
+  void SetCapsLock(bool on) { caps_lock_ = on; }
+  bool CapsLock() const { return caps_lock_; }
+
+  TrapSwitch f1_trap = TrapSwitch::Off;
+  // Set while the trap's routine runs: an F1 then is an ordinary key (it closes
+  // the help page) and never opens a second one.
+  bool f1_in_service = false;
+  bool f1_pending = false;
+
+ private:
+  void Accept(const std::string& key);
+
+  std::deque<std::string> queue_;
+  bool caps_lock_ = false;
+};
+
+// Swaps the case of a CP437 letter (A-Z, and the accented letters with both forms).
+uint8_t SwapCase(uint8_t c);
+
+}  // namespace zeko

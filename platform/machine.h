@@ -1,0 +1,45 @@
+// The machine the game runs on: the text page, keyboard, clocks and speaker. A
+// terminal, a window or the simulated machine of the tests provides it; the game
+// behaves the same on every one of them.
+#pragma once
+
+#include "platform/keyboard.h"
+#include "platform/text_page.h"
+#include "platform/tone.h"
+
+namespace zeko {
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+
+  TextPage& Page() { return page_; }
+  const TextPage& Page() const { return page_; }
+  Keyboard& Keys() { return keyboard_; }
+
+  // Seconds on a monotonic clock: every wait measures its deadline on it.
+  virtual double Now() = 0;
+  // Seconds since local midnight, for the program's Clock.
+  virtual double SecondsSinceMidnight() = 0;
+  // Moves whatever the player has typed into Keys(). Cheap; called at every step.
+  virtual void PollInput() = 0;
+  // A poll found nothing new: yield the processor briefly (at most about 1 ms).
+  // The simulated machine advances its clock by 1 ms instead.
+  virtual void Idle() = 0;
+  // One direct byte write into the page has been made; a console paces them like
+  // slow video memory so a framed box is seen opening.
+  virtual void DirectWrite() = 0;
+  // A note or rest to sound at tone.start.
+  virtual void Sound(const Tone& tone) = 0;
+  // Forget notes that have not started yet (the program is restarting).
+  virtual void Silence() {}
+
+ protected:
+  TextPage page_;
+  Keyboard keyboard_;
+};
+
+// The pacing of direct page writes: about 0.25 s for the menu box's ~1000 writes.
+inline constexpr double kDirectWriteSeconds = 0.00025;
+
+}  // namespace zeko

@@ -1,0 +1,40 @@
+// The simulated machine: a virtual clock that moves only as the program waits,
+// a keyboard filled by scripts, the page in memory and a log of every note.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace zeko {
+
+class SimMachine : public Machine {
+ public:
+  explicit SimMachine(double clock_start = 43200.0);
+
+  double Now() override;
+  double SecondsSinceMidnight() override;
+  void PollInput() override {}
+  void Idle() override { Advance(1000); }
+  void DirectWrite() override;
+  void Sound(const Tone& tone) override { notes_.push_back(tone); }
+  void Silence() override;
+
+  // Moves virtual time on; the tick hook runs after every move.
+  void Advance(int64_t microseconds);
+  void SetTickHook(std::function<void()> hook) { tick_ = std::move(hook); }
+
+  const std::vector<Tone>& Notes() const { return notes_; }
+  int64_t Microseconds() const { return elapsed_us_; }
+
+ private:
+  double start_;
+  int64_t elapsed_us_ = 0;
+  int64_t write_debt_ns_ = 0;
+  std::vector<Tone> notes_;
+  std::function<void()> tick_;
+};
+
+}  // namespace zeko

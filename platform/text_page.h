@@ -1,0 +1,26 @@
+// The 4096-byte text page: 2000 visible cells of (CP437 character, attribute) and 96
+// bytes that belong to the block but are never shown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zeko {
+
+inline constexpr int kPageBytes = 4096;
+inline constexpr int kVisibleBytes = 4000;
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+
+constexpr int CellOffset(int row, int column) { return (row - 1) * 160 + (column - 1) * 2; }
+
+struct TextPage {
+  std::array<uint8_t, kPageBytes> bytes{};
+  // Bumped on every change so a front end can tell cheaply whether to look again.
+  uint64_t generation = 0;
+
+  uint8_t Char(int row, int column) const { return bytes[CellOffset(row, column)]; }
+  uint8_t Attr(int row, int column) const { return bytes[CellOffset(row, column) + 1]; }
+};
+
+}  // namespace zeko

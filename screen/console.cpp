@@ -1,0 +1,186 @@
+#include "screen/console.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zeko {
+namespace {
+
+void Touch(Game& g) { ++g.machine.Page().generation; }
+
+void ServeKeyTrap(Game& g) {
+  Keyboard& kb = g.machine.Keys();
+  if (!kb.f1_pending || kb.f1_trap != TrapSwitch::On || !g.traps.key_routine) return;
+  kb.f1_pending = false;
+  g.traps.serving = true;
+  kb.f1_in_service = true;
+  g.traps.key_routine(g);
+  kb.f1_in_service = false;
+  g.traps.serving = false;
+}
+
+void ServeMusicTrap(Game& g) {
+  const int queued = g.tones.QueuedNotes();
+  const bool fell_due =
+      queued < g.traps.music_threshold && g.traps.music_last_queued >= g.traps.music_threshold;
+  g.traps.music_last_queued = queued;
+  // A top-up that falls due while the switch is off is dropped, not held.
+  if (!fell_due || !g.traps.music_on || !g.traps.music_routine) return;
+  g.traps.serving = true;
+  g.traps.music_routine(g);
+  g.traps.serving = false;
+  g.traps.music_last_queued = g.tones.QueuedNotes();
+}
+
+}  // namespace
+
+void StepBoundary(Game& g) {
+  g.machine.PollInput();
+  if (g.traps.serving) return;
+  ServeMusicTrap(g);
+  ServeKeyTrap(g);
+}
+
+int CurrentAttribute(const Game& g) {
+  const int fg = g.console.foreground;
+  return (fg % 16) + 16 * (g.console.background & 7) + (fg >= 16 ? 128 : 0);
+}
+
+void SetTextMode(Game& g) {
+  StepBoundary(g);
+  // Selecting the mode blanks the visible page as the adapter does.
+  TextPage& page = g.machine.Page();
+  for (int i = 0; i < kVisibleBytes; i += 2) {
+    page.bytes[i] = ' ';
+    page.bytes[i + 1] = 7;
+  }
+  Touch(g);
+  g.console.row = 1;
+  g.console.column = 1;
+}
+
+void SetColor(Game& g, int foreground) { g.console.foreground = foreground & 31; }
+
+void SetColor(Game& g, int foreground, int background) {
+  g.console.foreground = foreground & 31;
+  g.console.background = background & 7;
+}
+
+void SetCursor(Game& g, int row, int column) {
+  SetCursorRow(g, row);
+  SetCursorColumn(g, column);
+}
+
+void SetCursor(Game& g, int row, int column, int visible) {
+  SetCursor(g, row, column);
+  g.console.cursor_visible = visible != 0;
+}
+
+void SetCursorRow(Game& g, int row) {
+  if (row >= 1 && row <= kRows) g.console.row = row;
+}
+
+void SetCursorColumn(Game& g, int column) {
+  if (column >= 1 && column <= kColumns) g.console.column = column;
+}
+
+void PrintText(Game& g, std::string_view text, bool line_break) {
+  StepBoundary(g);
+  TextPage& page = g.machine.Page();
+  const auto attribute = static_cast<uint8_t>(CurrentAttribute(g));
+  ConsoleState& c = g.console;
+  for (char ch : text) {
+    if (c.column > kColumns) {  // the program never gets here; wrap rather than spill
+      c.column = 1;
+      if (c.row < kRows) ++c.row;
+    }
+    const int at = CellOffset(c.row, c.column);
+    page.bytes[at] = static_cast<uint8_t>(ch);
+    page.bytes[at + 1] = attribute;
+    ++c.column;
+  }
+  if (line_break) {
+    c.column = 1;
+    if (c.row < kRows) ++c.row;
+  }
+  Touch(g);
+}
+
+std::string NumberText(double number) {
+  std::string text = number < 0 ? "-" : " ";
+  const double magnitude = std::fabs(number);
+  char digits[64];
+  std::to_chars_result r;
+  if (magnitude == std::floor(magnitude) && magnitude < 1e17) {
+    r = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long long>(magnitude));
+  } else {
+    r = std::to_chars(digits, digits + sizeof digits, magnitude);
+  }
+  text.append(digits, r.ptr);
+  return text;
+}
+
+void PrintNumber(Game& g, double number, bool line_break) {
+  PrintText(g, NumberText(number) + " ", line_break);
+}
+
+void ClearPage(Game& g) {
+  StepBoundary(g);
+  TextPage& page = g.machine.Page();
+  const auto attribute = static_cast<uint8_t>(CurrentAttribute(g));
+  for (int i = 0; i < kVisibleBytes; i += 2) {
+    page.bytes[i] = ' ';
+    page.bytes[i + 1] = attribute;
+  }
+  Touch(g);
+  g.console.row = 1;
+  g.console.column = 1;
+}
+
+void PutPageByte(Game& g, int offset, int value) {
+  StepBoundary(g);
+  if (offset < 0 || offset >= kPageBytes) return;
+  g.machine.Page().bytes[static_cast<std::size_t>(offset)] = static_cast<uint8_t>(value);
+  Touch(g);
+  g.machine.DirectWrite();
+}
+
+std::string ReadKey(Game& g) {
+  StepBoundary(g);
+  std::string key = g.machine.Keys().Take();
+  if (key.empty()) g.machine.Idle();
+  return key;
+}
+
+std::string ReadKeyRaw(Game& g) {
+  g.machine.PollInput();
+  std::string key = g.machine.Keys().Take();
+  if (key.empty()) g.machine.Idle();
+  return key;
+}
+
+float Clock(Game& g) {
+  StepBoundary(g);
+  g.machine.Idle();
+  return static_cast<float>(g.machine.SecondsSinceMidnight());
+}
+
+double Deadline(Game& g, double seconds) {
+  StepBoundary(g);
+  return g.machine.Now() + seconds;
+}
+
+bool ClockReached(Game& g, double deadline) {
+  StepBoundary(g);
+  g.machine.Idle();
+  return g.machine.Now() >= deadline;
+}
+
+void CapsLockOn(Game& g) { g.machine.Keys().SetCapsLock(true); }
+
+void SetKeyTrap(Game& g, Routine routine) { g.traps.key_routine = std::move(routine); }
+void KeyTrapOn(Game& g) { g.machine.Keys().f1_trap = TrapSwitch::On; }
+void KeyTrapSuspend(Game& g) { g.machine.Keys().f1_trap = TrapSwitch::Suspended; }
+void KeyTrapOff(Game& g) { g.machine.Keys().f1_trap = TrapSwitch::Off; }
+
+}  // namespace zeko

@@ -1,0 +1,12 @@
+// The line input field with the star cursor and, while RouletteOn is set, the
+// spinning bonus multiplier. Every typed input of the game goes through it.
+#pragma once
+
+#include "game/game.h"
+
+namespace zeko {
+
+// Leaves the typed text in state.InputText; a limit of 0 reads a single key.
+void InputField(Game& g, int limit, int row, int column, int background);
+
+}  // namespace zeko

@@ -1,0 +1,18 @@
+// The mascot's head and its animations, and the two verdict displays.
+#pragma once
+
+#include "game/game.h"
+
+namespace zeko {
+
+void MascotHead(Game& g);
+void MascotLowerHead(Game& g);
+void MascotBlink(Game& g);
+void MascotHappy(Game& g);
+void MascotSad(Game& g);
+// Waits 0.1 s on the clock.
+void Pause(Game& g);
+void ShowCorrectVerdict(Game& g);
+void ShowWrongVerdict(Game& g);
+
+}  // namespace zeko

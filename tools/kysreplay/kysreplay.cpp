@@ -1,0 +1,296 @@
+// kysreplay: runs the real main-program flow on the simulated machine under a
+// script, in virtual time, and checks or prints what the page shows.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "game/main_flow.h"
+#include "platform/cp437.h"
+#include "platform/sim/sim_machine.h"
+#include "screen/console.h"
+#include "tools/kysreplay/replay_script.h"
+
+namespace zeko {
+namespace {
+
+struct Stop {};  // unwinds the program when the script is done
+
+std::string Json(const std::string& cp437) {
+  std::string out = "\"";
+  for (char ch : Cp437ToUtf8(cp437)) {
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (static_cast<unsigned char>(ch) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Num(double v) {
+  std::ostringstream o;
+  o.precision(17);
+  o << v;
+  return o.str();
+}
+
+class Replay {
+ public:
+  Replay(std::vector<ReplayCommand> commands, SimMachine& machine)
+      : commands_(std::move(commands)), machine_(machine) {}
+
+  void SetGame(Game* g) { game_ = g; }
+  bool Failed() const { return failed_; }
+
+  // Runs commands until one has to wait for the program; throws Stop at the end.
+  void Tick() {
+    if (in_tick_) return;
+    in_tick_ = true;
+    struct Guard {
+      bool& flag;
+      ~Guard() { flag = false; }
+    } guard{in_tick_};
+    for (;;) {
+      if (pc_ >= commands_.size()) throw Stop{};
+      const ReplayCommand& c = commands_[pc_];
+      if (!Run(c)) return;  // still waiting
+      ++pc_;
+      started_ = false;
+    }
+  }
+
+ private:
+  using K = ReplayCommand::Kind;
+
+  bool Shows(int row, int column, const std::string& text) const {
+    const TextPage& page = machine_.Page();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int offset = CellOffset(row, column) + static_cast<int>(2 * i);
+      if (offset >= kVisibleBytes) return false;
+      if (page.bytes[static_cast<std::size_t>(offset)] != static_cast<uint8_t>(text[i])) return false;
+    }
+    return true;
+  }
+
+  void Fail(const ReplayCommand& c, const std::string& why) {
+    failed_ = true;
+    std::cerr << "kysreplay: line " << c.line << ": " << why << "\n";
+    PrintScreen(std::cerr);
+  }
+
+  void PrintScreen(std::ostream& out) const {
+    const TextPage& page = machine_.Page();
+    for (int row = 1; row <= kRows; ++row) {
+      std::string line;
+      for (int col = 1; col <= kColumns; ++col) line += GlyphUtf8(page.Char(row, col));
+      out << line << "\n";
+    }
+  }
+
+  void Push(const std::string& cp437) {
+    for (char ch : cp437) machine_.Keys().PushExact(std::string(1, ch));
+  }
+
+  bool Run(const ReplayCommand& c) {
+    const double now = machine_.Now();
+    if (!started_) {
+      started_ = true;
+      began_ = now;
+    }
+    switch (c.kind) {
+      case K::Wait:
+        return now - began_ >= c.seconds - 1e-9;
+      case K::Until:
+        if (Shows(c.row, c.column, c.text)) return true;
+        if (now - began_ > c.seconds) {
+          Fail(c, "until: the page did not show \"" + Cp437ToUtf8(c.text) + "\" at " +
+                      std::to_string(c.row) + "," + std::to_string(c.column) + " within " +
+                      Num(c.seconds) + " s");
+          throw Stop{};
+        }
+        return false;
+      case K::Type:
+        Push(c.text);
+        return true;
+      case K::Key:
+        for (int i = 0; i < c.number; ++i) machine_.Keys().PushExact(c.text);
+        return true;
+      case K::Answer:
+        if (game_) Push(game_->state.CorrectAnswer);
+        return true;
+      case K::Expect:
+        if (!Shows(c.row, c.column, c.text)) {
+          Fail(c, "expect: the page does not show \"" + Cp437ToUtf8(c.text) + "\" at " +
+                      std::to_string(c.row) + "," + std::to_string(c.column));
+        }
+        return true;
+      case K::ExpectAttr: {
+        const int attr = machine_.Page().Attr(c.row, c.column);
+        if (attr != c.number) {
+          Fail(c, "expect-attr: the attribute at " + std::to_string(c.row) + "," +
+                      std::to_string(c.column) + " is " + std::to_string(attr) + ", not " +
+                      std::to_string(c.number));
+        }
+        return true;
+      }
+      case K::Screen:
+        PrintScreen(std::cout);
+        return true;
+      case K::Attrs:
+        PrintAttrs();
+        return true;
+      case K::State:
+        PrintState();
+        return true;
+      case K::Notes:
+        PrintNotes();
+        return true;
+      case K::Png:
+        std::cout << "png: the window renderer is not built in; " << c.text << " not written\n";
+        return true;
+      case K::End:
+        throw Stop{};
+    }
+    return true;
+  }
+
+  void PrintAttrs() const {
+    const TextPage& page = machine_.Page();
+    for (int row = 1; row <= kRows; ++row) {
+      for (int col = 1; col <= kColumns; ++col) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02X", page.Attr(row, col));
+        std::cout << buf << (col < kColumns ? " " : "\n");
+      }
+    }
+  }
+
+  void PrintNotes() {
+    const double now = machine_.Now();
+    const auto& notes = machine_.Notes();
+    while (notes_printed_ < notes.size() && notes[notes_printed_].start <= now + 1e-9) {
+      const Tone& t = notes[notes_printed_++];
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%.4f %.2f %.4f\n", t.start, t.frequency, t.length);
+      std::cout << buf;
+    }
+  }
+
+  void PrintState() {
+    if (!game_) {
+      std::cout << "{}\n";
+      return;
+    }
+    const State& s = game_->state;
+    auto list = [](auto begin, auto end, auto fmt) {
+      std::string out = "[";
+      for (auto it = begin; it != end; ++it) out += (it == begin ? "" : ",") + fmt(*it);
+      return out + "]";
+    };
+    auto num = [](double v) { return Num(v); };
+    std::ostringstream o;
+    o << "{\"clock\":" << Num(machine_.SecondsSinceMidnight()) << ",\"mode\":" << s.GameMode
+      << ",\"player\":" << s.CurrentPlayer << ",\"names\":"
+      << list(s.PlayerName.begin() + 1, s.PlayerName.end(), Json)
+      << ",\"scores\":" << list(s.Score.begin() + 1, s.Score.end(), num)
+      << ",\"lamps\":" << list(s.Lamps.begin() + 1, s.Lamps.end(), num)
+      << ",\"bets\":" << list(s.Bet.begin() + 1, s.Bet.end(), num)
+      << ",\"questions\":" << list(s.QuestionCount.begin() + 1, s.QuestionCount.end(), num)
+      << ",\"multiplier\":" << s.Multiplier << ",\"attack\":" << s.AttackMode
+      << ",\"history\":" << list(s.History.begin() + 1, s.History.end(), num)
+      << ",\"question\":" << Json(s.QuestionText) << ",\"answer\":" << Json(s.CorrectAnswer)
+      << ",\"hiscore_names\":"
+      << list(s.block.HighScoreNames.begin(), s.block.HighScoreNames.end(), Json)
+      << ",\"hiscore_points\":"
+      << list(s.block.HighScorePoints.begin(), s.block.HighScorePoints.end(), num)
+      << ",\"queued_notes\":" << game_->tones.QueuedNotes()
+      << ",\"video_segment\":" << SegmentOf(s.block) << "}";
+    std::cout << o.str() << "\n";
+  }
+
+  std::vector<ReplayCommand> commands_;
+  SimMachine& machine_;
+  Game* game_ = nullptr;
+  std::size_t pc_ = 0;
+  bool started_ = false;
+  double began_ = 0;
+  bool failed_ = false;
+  bool in_tick_ = false;
+  std::size_t notes_printed_ = 0;
+};
+
+int Usage() {
+  std::cerr << "usage: kysreplay [--mono] [--clock SECONDS] SCRIPT\n";
+  return 2;
+}
+
+int Main(int argc, char** argv) {
+  bool mono = false;
+  double clock = 43200;
+  std::string script_path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--mono") {
+      mono = true;
+    } else if (a == "--clock" && i + 1 < argc) {
+      char* end = nullptr;
+      clock = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(clock >= 0) || clock >= 86400) return Usage();
+    } else if (a == "--help") {
+      std::cout << "usage: kysreplay [--mono] [--clock SECONDS] SCRIPT\n"
+                   "Runs kysmain on a simulated machine in virtual time under a script.\n";
+      return 0;
+    } else if (script_path.empty() && !a.empty() && a[0] != '-') {
+      script_path = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (script_path.empty()) return Usage();
+  std::ifstream in(script_path, std::ios::binary);
+  if (!in) {
+    std::cerr << "kysreplay: " << script_path << ": cannot be read\n";
+    return 2;
+  }
+  std::stringstream source;
+  source << in.rdbuf();
+  ParsedScript parsed = ParseReplayScript(source.str());
+  if (!parsed.error.empty()) {
+    std::cerr << "kysreplay: " << script_path << ": " << parsed.error << "\n";
+    return 2;
+  }
+
+  SimMachine machine(clock);
+  Replay replay(std::move(parsed.commands), machine);
+  machine.SetTickHook([&replay] { replay.Tick(); });
+  SharedBlock block = LauncherBlock(mono ? kMonoSegment : kColourSegment);
+  try {
+    replay.Tick();  // commands before the program starts (typing ahead)
+    for (;;) {
+      Game g(machine, block);
+      replay.SetGame(&g);
+      RunMain(g);
+      block = g.state.block;  // menu choice 3: a fresh run with the same block
+      replay.SetGame(nullptr);
+      machine.Silence();
+    }
+  } catch (const Stop&) {
+  } catch (const FatalError& e) {
+    std::cerr << "kysreplay: " << e.what() << "\n";
+    return 1;
+  }
+  return replay.Failed() ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace zeko
+
+int main(int argc, char** argv) { return zeko::Main(argc, argv); }
