@@ -1,0 +1,94 @@
+// Build step and viewer for the full-screen pictures.
+//   picture_compiler SOURCE.txt OUTPUT.000      compile a picture source
+//   picture_compiler --show [--mono] FILE       print a source or a screen image file
+//                                               in the terminal with ANSI colours
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "screen/screen_files.h"
+#include "tools/picture_compiler/picture_source.h"
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+int Show(const std::string& path, bool mono) {
+  std::string bytes;
+  if (!ReadFile(path, bytes)) {
+    std::cerr << path << ": cannot be read\n";
+    return 1;
+  }
+  zeko::picture::Cells cells{};
+  if (!bytes.empty() && static_cast<uint8_t>(bytes[0]) == zeko::kScreenSignature) {
+    std::vector<uint8_t> file(bytes.begin(), bytes.end());
+    uint8_t page[zeko::kPageBytes] = {};
+    const std::string why = zeko::DecodeScreenFile(file, page, sizeof page);
+    if (!why.empty()) {
+      std::cerr << path << ": " << why << "\n";
+      return 1;
+    }
+    std::memcpy(cells.data(), page, cells.size());
+  } else {
+    const auto compiled = zeko::picture::CompilePicture(bytes, path);
+    for (const auto& e : compiled.errors) std::cerr << e << "\n";
+    if (!compiled.ok()) return 1;
+    cells = compiled.cells;
+  }
+  std::cout << zeko::picture::RenderAnsi(cells.data(), mono);
+  return 0;
+}
+
+int Compile(const std::string& source_path, const std::string& output_path) {
+  std::string source;
+  if (!ReadFile(source_path, source)) {
+    std::cerr << source_path << ": cannot be read\n";
+    return 1;
+  }
+  const auto compiled = zeko::picture::CompilePicture(source, source_path);
+  for (const auto& e : compiled.errors) std::cerr << e << "\n";
+  if (!compiled.ok()) return 1;
+  const std::vector<uint8_t> file = zeko::picture::PictureFile(compiled.cells);
+  // Written beside the target and renamed, so a failed build never leaves half a picture.
+  const std::string temporary = output_path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    if (!out.flush()) {
+      std::cerr << output_path << ": cannot be written\n";
+      std::filesystem::remove(temporary);
+      return 1;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, output_path, ec);
+  if (ec) {
+    std::cerr << output_path << ": cannot be written (" << ec.message() << ")\n";
+    std::filesystem::remove(temporary, ec);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--show") == 0) {
+    const bool mono = argc == 4 && std::strcmp(argv[2], "--mono") == 0;
+    if (argc == 3 || mono) return Show(argv[argc - 1], mono);
+  } else if (argc == 3) {
+    return Compile(argv[1], argv[2]);
+  }
+  std::cerr << "usage: picture_compiler SOURCE.txt OUTPUT.000\n"
+               "       picture_compiler --show [--mono] FILE\n";
+  return 2;
+}
