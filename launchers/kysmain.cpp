@@ -1,0 +1,107 @@
+// The main program: takes the shared block over, runs the game on a front end and,
+// on menu choice 3, starts itself anew with the block.
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/game.h"
+#include "game/main_flow.h"
+#include "platform/audio_output.h"
+#include "platform/terminal/program_start.h"
+#include "platform/terminal/terminal_machine.h"
+#include "shared/shared_block.h"
+
+#if defined(ZEKO_HAVE_AUDIO) && __has_include("platform/audio/sdl_audio.h")
+#include "platform/audio/sdl_audio.h"
+#define ZEKO_SDL_AUDIO 1
+#endif
+
+namespace {
+
+using zeko::AudioOutput;
+using zeko::Machine;
+
+constexpr const char* kName = "kysmain";
+
+int Fail(int status, const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", kName, line.c_str());
+  return status;
+}
+
+std::unique_ptr<AudioOutput> OpenAudio(bool mute) {
+#ifdef ZEKO_SDL_AUDIO
+  if (!mute) return zeko::OpenSdlAudio();
+#endif
+  (void)mute;
+  return nullptr;
+}
+
+// The front end the game runs on. Closing it gives the display back.
+struct FrontEnd {
+  std::unique_ptr<Machine> machine;
+  std::function<void()> close;
+};
+
+FrontEnd OpenFrontEnd(const zeko::ProgramOptions& options, const zeko::SharedBlock& block,
+                      AudioOutput* audio, std::string* error) {
+  if (options.window) {
+    *error = "this kysmain has no window front end";
+    return {};
+  }
+  std::unique_ptr<zeko::TerminalMachine> terminal =
+      zeko::TerminalMachine::Open({zeko::IsMono(block), audio}, error);
+  if (!terminal) return {};
+  zeko::TerminalMachine* raw = terminal.get();
+  return FrontEnd{std::move(terminal), [raw] { raw->Close(); }};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, false);
+  if (options.help) {
+    std::fputs(zeko::UsageText(kName,
+                               "The ZEKO 7000 quiz game. Start it with kyscolor or kysmono;\n"
+                               "started alone it runs as on a colour display.")
+                   .c_str(),
+               stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(zeko::VersionText(kName).c_str(), stdout);
+    return 0;
+  }
+  if (!options.error.empty()) return Fail(2, options.error + " (see --help)");
+
+  zeko::SharedBlock block = zeko::LauncherBlock(zeko::kColourSegment);
+  if (options.block_fd >= 0) {
+    const zeko::DecodeResult handed = zeko::ReadBlockFromFd(options.block_fd);
+    if (!handed.block) return Fail(2, handed.error);
+    block = *handed.block;
+  }
+
+  std::unique_ptr<AudioOutput> audio = OpenAudio(options.mute);
+  std::string error;
+  FrontEnd front = OpenFrontEnd(options, block, audio.get(), &error);
+  if (!front.machine) return Fail(1, error);
+
+  zeko::SharedBlock next;
+  try {
+    auto game = std::make_unique<zeko::Game>(*front.machine, block);
+    zeko::RunMain(*game);
+    next = game->state.block;
+  } catch (const zeko::FatalError& e) {
+    front.close();
+    return Fail(1, e.what());
+  } catch (const std::exception& e) {
+    front.close();
+    return Fail(1, std::string("internal error: ") + e.what());
+  }
+  // Menu choice 3: a fresh run of this same program with the block.
+  front.close();
+  front.machine.reset();
+  audio.reset();
+  return Fail(1, zeko::ExecWithBlock(zeko::SelfExecutable(), next, options.pass_on));
+}

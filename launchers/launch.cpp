@@ -1,0 +1,36 @@
+#include "launchers/launch.h"
+
+#include <cstdio>
+
+#include "platform/terminal/program_start.h"
+#include "shared/shared_block.h"
+
+namespace zeko {
+
+int Launch(int argc, char** argv, const char* name, float video_segment) {
+  const ProgramOptions options = ParseOptions(argc, argv, true);
+  const bool mono = video_segment == kMonoSegment;
+  if (options.help) {
+    std::fputs(
+        UsageText(name, std::string("Starts ZEKO 7000 on a ") + (mono ? "monochrome" : "colour") +
+                            " display (kysmain, from this program's folder).\n"
+                            "Other options are handed on to kysmain.")
+            .c_str(),
+        stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(VersionText(name).c_str(), stdout);
+    return 0;
+  }
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, options.error.c_str());
+    return 2;
+  }
+  const std::filesystem::path main = SelfExecutable().parent_path() / "kysmain";
+  const std::string why = ExecWithBlock(main, LauncherBlock(video_segment), options.pass_on);
+  std::fprintf(stderr, "%s: %s\n", name, why.c_str());
+  return 1;
+}
+
+}  // namespace zeko

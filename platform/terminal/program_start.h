@@ -1,0 +1,44 @@
+// Starting a program with the shared block: the starter writes the block's bytes
+// into a pipe and replaces itself with the target, which finds the pipe's read end
+// as "--block-fd N". The same hand-over serves the launchers and kysmain's restart.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shared/shared_block.h"
+
+namespace zeko {
+
+struct ProgramOptions {
+  bool mute = false;
+  bool help = false;
+  bool version = false;
+  bool window = false;
+  int block_fd = -1;                 // -1: no block was handed over
+  std::vector<std::string> pass_on;  // options given on to the started program
+  std::string error;                 // set for an option this program cannot use
+};
+
+// Reads --mute, --help, --version, --window and --block-fd N. A launcher
+// (accept_unknown) keeps unknown options in pass_on for kysmain; kysmain refuses them.
+ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown);
+
+// Reads the whole block from the descriptor and closes it. A block that cannot be
+// read or decoded leaves `error` set to one line.
+DecodeResult ReadBlockFromFd(int fd);
+
+// This process's own executable and the folder it lies in (not PATH, not the cwd).
+std::filesystem::path SelfExecutable();
+
+// Replaces this process with `program`, handing it the block and the arguments.
+// Returns only when that fails, with the reason as one line.
+std::string ExecWithBlock(const std::filesystem::path& program, const SharedBlock& block,
+                          const std::vector<std::string>& arguments);
+
+// The one-paragraph usage text of a program.
+std::string UsageText(const std::string& program, const std::string& purpose);
+std::string VersionText(const std::string& program);
+
+}  // namespace zeko

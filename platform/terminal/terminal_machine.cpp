@@ -1,0 +1,599 @@
+#include "platform/terminal/terminal_machine.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <utility>
+
+#include "platform/cp437.h"
+
+namespace zeko {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// VGA text blink: 32 frames shown, 32 hidden at 70 Hz.
+constexpr double kBlinkHalfSeconds = 32.0 / 70.0;
+constexpr double kPollSeconds = 0.001;
+constexpr double kWriteChunkSeconds = 0.003;
+// After a termination signal the main loop gets this long to notice it before the
+// signal handler restores the terminal by itself (a loop that never reaches the machine).
+constexpr unsigned kSignalGraceSeconds = 2;
+
+// --- Process-wide terminal session, kept where a signal handler can reach it. ---
+
+volatile sig_atomic_t g_signal = 0;
+struct termios g_saved_termios;
+bool g_have_termios = false;
+int g_saved_stderr = -1;
+char g_restore_sequence[256];
+std::size_t g_restore_length = 0;
+bool g_session_active = false;
+
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_old_actions[NSIG];
+std::terminate_handler g_old_terminate = nullptr;
+
+// Async-signal-safe: only write, tcsetattr and dup2.
+void RestoreTerminalRaw() {
+  if (g_restore_length > 0) {
+    ssize_t unused = write(STDOUT_FILENO, g_restore_sequence, g_restore_length);
+    (void)unused;
+  }
+  if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  if (g_saved_stderr >= 0) dup2(g_saved_stderr, STDERR_FILENO);
+}
+
+[[noreturn]] void DieBySignal(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void OnQuitSignal(int sig) {
+  if (g_signal == 0) {
+    // The main loop ends the program at its next poll; the alarm covers a loop
+    // that does not come back to the machine in time.
+    g_signal = sig;
+    alarm(kSignalGraceSeconds);
+    return;
+  }
+  RestoreTerminalRaw();
+  DieBySignal(g_signal);
+}
+
+void OnAlarm(int) {
+  RestoreTerminalRaw();
+  DieBySignal(g_signal != 0 ? g_signal : SIGTERM);
+}
+
+void OnCrashSignal(int sig) {
+  RestoreTerminalRaw();
+  DieBySignal(sig);
+}
+
+void OnTerminate() {
+  RestoreTerminalRaw();
+  if (g_old_terminate) g_old_terminate();
+  abort();
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, &g_old_actions[sig]);
+}
+
+void InstallHandlers() {
+  for (int sig : kQuitSignals) Install(sig, OnQuitSignal);
+  for (int sig : kCrashSignals) Install(sig, OnCrashSignal);
+  Install(SIGALRM, OnAlarm);
+  g_old_terminate = std::set_terminate(OnTerminate);
+}
+
+void RemoveHandlers() {
+  alarm(0);
+  for (int sig : kQuitSignals) sigaction(sig, &g_old_actions[sig], nullptr);
+  for (int sig : kCrashSignals) sigaction(sig, &g_old_actions[sig], nullptr);
+  sigaction(SIGALRM, &g_old_actions[SIGALRM], nullptr);
+  std::set_terminate(g_old_terminate);
+}
+
+void AppendCapability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+  const std::size_t length = std::strlen(value);
+  if (g_restore_length + length >= sizeof g_restore_sequence) return;
+  std::memcpy(g_restore_sequence + g_restore_length, value, length);
+  g_restore_length += length;
+}
+
+// --- Colours ---
+
+constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// VGA numbers colours blue-green-red, ANSI red-green-blue.
+constexpr int kAnsiOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+uint32_t Xterm256Rgb(int index) {
+  if (index >= 232) {
+    const uint32_t level = 8 + 10 * static_cast<uint32_t>(index - 232);
+    return level << 16 | level << 8 | level;
+  }
+  static constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = index - 16;
+  return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+}
+
+}  // namespace
+
+int Xterm256Index(int vga_colour) {
+  const uint32_t want = kVga[vga_colour & 15];
+  int best = 16;
+  long best_distance = -1;
+  // Indices 0-15 are left out: terminals let users retheme them.
+  for (int index = 16; index < 256; ++index) {
+    const uint32_t have = Xterm256Rgb(index);
+    long distance = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const long d =
+          static_cast<long>((want >> shift) & 0xFF) - static_cast<long>((have >> shift) & 0xFF);
+      distance += d * d;
+    }
+    if (best_distance < 0 || distance < best_distance) {
+      best = index;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+MonoLook MonoAttribute(uint8_t attr) {
+  MonoLook look;
+  const int foreground = attr & 7;
+  const int background = (attr >> 4) & 7;
+  look.blink = (attr & 0x80) != 0;
+  look.intense = (attr & 0x08) != 0;
+  if (foreground == 0 && background == 0) {
+    look = MonoLook{};
+    look.invisible = true;
+    return look;
+  }
+  look.reverse = foreground == 0 && background == 7;
+  look.underline = foreground == 1;
+  return look;
+}
+
+char AsciiFallback(uint8_t code) {
+  if (code >= 0x80 && code <= 0xA5) return "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounN"[code - 0x80];
+  const char32_t u = Cp437ToUnicode(code);
+  if (u >= 0x20 && u < 0x7F) return static_cast<char>(u);
+  if (u == 0xA0) return ' ';
+  if (u == 0x2500 || u == 0x2550) return '-';
+  if (u == 0x2502 || u == 0x2551) return '|';
+  if (u >= 0x2500 && u < 0x2580) return '+';
+  if ((u >= 0x2580 && u < 0x25A0) || u == 0x25A0) return '#';
+  switch (u) {
+    case 0x2248:
+      return '~';
+    case 0x00B0:
+      return 'o';
+    case 0x2190:
+      return '<';
+    case 0x2192:
+      return '>';
+    case 0x2191:
+      return '^';
+    case 0x2193:
+      return 'v';
+    case 0x00B7:
+    case 0x2219:
+    case 0x2022:
+      return '.';
+    default:
+      return '?';
+  }
+}
+
+TerminalMachine::TerminalMachine(const TerminalOptions& options) : options_(options) {}
+
+TerminalMachine::~TerminalMachine() { Close(); }
+
+std::unique_ptr<TerminalMachine> TerminalMachine::Open(const TerminalOptions& options,
+                                                       std::string* error) {
+  std::unique_ptr<TerminalMachine> machine(new TerminalMachine(options));
+  if (!machine->Start(error)) return nullptr;
+  return machine;
+}
+
+bool TerminalMachine::Start(std::string* error) {
+  std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (g_session_active) {
+    *error = "the terminal is already in use by this program";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+    *error = std::string("TERM is ") + (term && *term ? "'dumb'" : "not set") +
+             ": the game needs a full-screen terminal (for instance TERM=xterm-256color)";
+    return false;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    *error = "standard input and output must be a terminal";
+    return false;
+  }
+  g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
+
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    *error = std::string("unknown terminal type '") + term +
+             "' (set TERM to one this system knows, for instance xterm-256color)";
+    g_have_termios = false;
+    return false;
+  }
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+    g_have_termios = false;
+    *error = std::string("terminal type '") + term + "' cannot place the cursor";
+    return false;
+  }
+  g_session_active = true;
+  g_signal = 0;
+  g_restore_length = 0;
+  AppendCapability("sgr0");
+  AppendCapability("cnorm");
+  AppendCapability("rmcup");
+
+  // Whatever writes to stderr while the page is up (the audio back end, a library)
+  // would tear the screen: it goes nowhere until the terminal is given back.
+  g_saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null_fd >= 0) {
+    dup2(null_fd, STDERR_FILENO);
+    close(null_fd);
+  }
+  InstallHandlers();
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  leaveok(stdscr, TRUE);
+  set_escdelay(25);
+  // Terminals that ignore keypad-transmit mode send the cursor keys in their other form.
+  static constexpr std::pair<const char*, int> kOtherForms[] = {
+      {"\x1b[A", KEY_UP},   {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+      {"\x1b[H", KEY_HOME}, {"\x1b[F", KEY_END},  {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END}};
+  for (const auto& [sequence, key] : kOtherForms) define_key(sequence, key);
+  curs_set(0);
+
+  colours_ = 0;
+  if (!options_.mono && has_colors()) {
+    start_color();
+    if (COLORS >= 256 && COLOR_PAIRS > 128) {
+      colours_ = 256;
+    } else if (COLORS >= 16 && COLOR_PAIRS > 128) {
+      colours_ = 16;
+    } else if (COLOR_PAIRS >= 64) {
+      colours_ = 8;
+    }
+    auto terminal_colour = [this](int vga) {
+      if (colours_ == 256) return Xterm256Index(vga);
+      const int ansi = kAnsiOfVga[vga & 7];
+      return colours_ == 16 && vga >= 8 ? ansi + 8 : ansi;
+    };
+    if (colours_ != 0) {
+      const int foregrounds = colours_ == 8 ? 8 : 16;
+      for (int fg = 0; fg < foregrounds; ++fg) {
+        for (int bg = 0; bg < 8; ++bg) {
+          if (colours_ == 8 && fg == 0 && bg == 0) continue;  // shares pair (7, 0)
+          {
+            init_pair(PairOf(fg, bg), static_cast<short>(terminal_colour(fg)),
+                      static_cast<short>(terminal_colour(bg)));
+          }
+        }
+      }
+      // The margin around the page and a cleared screen are black, like the page.
+      bkgdset(' ' | COLOR_PAIR(PairOf(0, 0)));
+    }
+  }
+  open_ = true;
+  HandleResize();
+  return true;
+}
+
+void TerminalMachine::Close() {
+  if (!open_) return;
+  open_ = false;
+  curs_set(1);
+  endwin();
+  std::fflush(stdout);
+  if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  RemoveHandlers();
+  g_restore_length = 0;
+  if (g_saved_stderr >= 0) {
+    dup2(g_saved_stderr, STDERR_FILENO);
+    close(g_saved_stderr);
+    g_saved_stderr = -1;
+  }
+  g_have_termios = false;
+  g_session_active = false;
+}
+
+void TerminalMachine::CheckSignals() {
+  const int sig = g_signal;
+  if (sig == 0) return;
+  alarm(0);
+  Close();
+  DieBySignal(sig);
+}
+
+double TerminalMachine::Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double TerminalMachine::SecondsSinceMidnight() {
+  using namespace std::chrono;
+  const system_clock::time_point now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double fraction = duration<double>(now - system_clock::from_time_t(seconds)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+void TerminalMachine::PollInput() {
+  CheckSignals();
+  if (!open_) return;
+  const double now = Now();
+  if (now - last_poll_ >= kPollSeconds) {
+    last_poll_ = now;
+    wint_t key = 0;
+    int status;
+    while ((status = get_wch(&key)) != ERR) HandleKey(status, static_cast<unsigned>(key));
+    CheckSignals();
+  }
+  RenderIfDue();
+}
+
+void TerminalMachine::HandleKey(int status, unsigned key) {
+  if (status == KEY_CODE_YES) {
+    uint8_t code = 0;
+    if (key >= static_cast<unsigned>(KEY_F(1)) && key <= static_cast<unsigned>(KEY_F(10))) {
+      code = static_cast<uint8_t>(scan::F1 + (key - KEY_F(1)));
+    } else {
+      switch (key) {
+        case KEY_RESIZE:
+          HandleResize();
+          return;
+        case KEY_ENTER:
+          Keys().Type("\r");
+          return;
+        case KEY_BACKSPACE:
+          Keys().Type("\b");
+          return;
+        case KEY_F(13):
+          code = scan::F1;
+          break;  // Shift+F1: many desktops keep F1
+        case KEY_HOME:
+          code = scan::Home;
+          break;
+        case KEY_UP:
+          code = scan::Up;
+          break;
+        case KEY_PPAGE:
+          code = scan::PgUp;
+          break;
+        case KEY_LEFT:
+          code = scan::Left;
+          break;
+        case KEY_RIGHT:
+          code = scan::Right;
+          break;
+        case KEY_END:
+          code = scan::End;
+          break;
+        case KEY_DOWN:
+          code = scan::Down;
+          break;
+        case KEY_NPAGE:
+          code = scan::PgDn;
+          break;
+        case KEY_IC:
+          code = scan::Ins;
+          break;
+        case KEY_DC:
+          code = scan::Del;
+          break;
+        default:
+          return;
+      }
+    }
+    Keys().Type(ExtendedKey(code));
+    return;
+  }
+  if (key == 3) {  // Ctrl+C: raw mode delivers it as a character
+    g_signal = SIGINT;
+    CheckSignals();
+  }
+  if (key == '\r' || key == '\n') return Keys().Type("\r");
+  if (key == 0x7F || key == 0x08) return Keys().Type("\b");
+  if (key == 0) return;  // Ctrl+Space: code 0 would read as half an extended key
+  const std::optional<uint8_t> code = UnicodeToCp437(static_cast<char32_t>(key));
+  if (code) Keys().Type(std::string(1, static_cast<char>(*code)));
+}
+
+void TerminalMachine::Idle() {
+  CheckSignals();
+  RenderIfDue();
+  // Waits for input for at most a millisecond; a key ends the wait at once.
+  struct pollfd input {
+    STDIN_FILENO, POLLIN, 0
+  };
+  poll(&input, 1, 1);
+  CheckSignals();
+}
+
+void TerminalMachine::DirectWrite() {
+  const double now = Now();
+  if (write_due_ < now) write_due_ = now;
+  write_due_ += kDirectWriteSeconds;
+  if (write_due_ - now < kWriteChunkSeconds) return;
+  CheckSignals();
+  RenderIfDue();
+  const double left = write_due_ - Now();
+  if (left > 0) SleepSeconds(left);
+  CheckSignals();
+}
+
+void TerminalMachine::SleepSeconds(double seconds) {
+  struct timespec wait;
+  wait.tv_sec = static_cast<time_t>(seconds);
+  wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
+  nanosleep(&wait, nullptr);
+}
+
+void TerminalMachine::Sound(const Tone& note) {
+  if (options_.audio != nullptr) options_.audio->Play(note);
+}
+
+void TerminalMachine::Silence() {
+  if (options_.audio != nullptr) options_.audio->Silence();
+}
+
+void TerminalMachine::Flush() {
+  CheckSignals();
+  Render(false);
+}
+
+void TerminalMachine::RenderIfDue() {
+  if (Now() - last_frame_ >= kFrameSeconds) Render(false);
+}
+
+void TerminalMachine::HandleResize() {
+  if (!open_) return;
+  too_small_ = LINES < kRows || COLS < kColumns;
+  erase();
+  shown_valid_ = false;
+  if (too_small_) {
+    const std::string notice = "ZEKO 7000 needs a terminal of at least 80x25 (this one is " +
+                               std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
+    attrset(colours_ != 0 ? COLOR_PAIR(PairOf(7, 0)) : A_NORMAL);
+    mvaddnstr(0, 0, notice.c_str(), COLS);
+    attrset(A_NORMAL);
+    refresh();
+    return;
+  }
+  origin_row_ = (LINES - kRows) / 2;
+  origin_column_ = (COLS - kColumns) / 2;
+  Render(true);
+}
+
+short TerminalMachine::PairOf(int fg, int bg) const {
+  if (colours_ == 8) {
+    fg &= 7;
+    return static_cast<short>(fg == 0 && bg == 0 ? 7 * 8 : fg * 8 + bg);
+  }
+  return static_cast<short>(1 + fg * 8 + bg);
+}
+
+void TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden) {
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  if (options_.mono) {
+    const MonoLook look = MonoAttribute(attr);
+    if (look.invisible) hidden = true;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (!hidden && look.underline) attrs |= A_UNDERLINE;
+    if (!hidden && look.intense) attrs |= A_BOLD;
+  } else if (colours_ != 0) {
+    const int fg = attr & 15;
+    const int bg = (attr >> 4) & 7;
+    if (colours_ == 8 && fg >= 8 && !hidden) attrs |= A_BOLD;
+    // Eight-colour terminals have 64 pairs and pair 0 is theirs: black on black is
+    // drawn as a blank on black, which looks the same.
+    if (colours_ == 8 && fg == 0 && bg == 0) hidden = true;
+    pair = PairOf(fg, bg);
+  } else if ((attr & 0x70) != 0 && (attr & 0x0F) == 0) {
+    attrs |= A_REVERSE;  // no colours at all: keep dark-on-light cells legible
+  }
+  const int y = origin_row_ + row;
+  const int x = origin_column_ + column;
+  if (hidden) code = ' ';
+  if (utf8_) {
+    char32_t glyph = Cp437ToUnicode(code);
+    if (glyph == 0xA0) glyph = ' ';
+    const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, attrs, pair, nullptr);
+    mvadd_wch(y, x, &cell);
+  } else {
+    mvaddch(y, x,
+            static_cast<chtype>(static_cast<unsigned char>(AsciiFallback(code))) | attrs |
+                COLOR_PAIR(pair));
+  }
+}
+
+void TerminalMachine::Render(bool force) {
+  if (!open_ || too_small_) return;
+  const double now = Now();
+  last_frame_ = now;
+  const bool phase_hidden = std::fmod(now, 2 * kBlinkHalfSeconds) >= kBlinkHalfSeconds;
+  const uint8_t* page = Page().bytes.data();
+  if (!force && shown_valid_ && std::memcmp(page, shown_.data(), kVisibleBytes) == 0 &&
+      (!blink_visible_ || phase_hidden == last_phase_hidden_)) {
+    return;
+  }
+  bool any_blink = false;
+  bool changed = false;
+  for (int cell = 0; cell < kVisibleBytes / 2; ++cell) {
+    const uint8_t code = page[2 * cell];
+    const uint8_t attr = page[2 * cell + 1];
+    const bool blink = (attr & 0x80) != 0;
+    any_blink = any_blink || blink;
+    const bool hidden = blink && phase_hidden;
+    if (!force && shown_valid_ && shown_[2 * cell] == code && shown_[2 * cell + 1] == attr &&
+        shown_hidden_[cell] == hidden) {
+      continue;
+    }
+    DrawCell(cell / kColumns, cell % kColumns, code, attr, hidden);
+    shown_[2 * cell] = code;
+    shown_[2 * cell + 1] = attr;
+    shown_hidden_[cell] = hidden;
+    changed = true;
+  }
+  shown_valid_ = true;
+  blink_visible_ = any_blink;
+  last_phase_hidden_ = phase_hidden;
+  if (changed) {
+    refresh();
+    ++frames_;
+  }
+}
+
+}  // namespace zeko

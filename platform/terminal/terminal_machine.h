@@ -1,0 +1,96 @@
+// The machine on a real terminal: the page drawn with ncursesw (colour, or as a
+// monochrome adapter shows it), the keyboard read from it, the wall clocks, and
+// notes handed to an audio output when there is one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio_output.h"
+#include "platform/machine.h"
+
+namespace zeko {
+
+struct TerminalOptions {
+  bool mono = false;             // render as a monochrome adapter does
+  AudioOutput* audio = nullptr;  // not owned; nullptr drops every note
+};
+
+class TerminalMachine : public Machine {
+ public:
+  // Takes over the terminal. Returns nullptr with *error set (one line) when the
+  // terminal cannot be used (no terminal, unknown or dumb TERM).
+  static std::unique_ptr<TerminalMachine> Open(const TerminalOptions& options, std::string* error);
+  ~TerminalMachine() override;
+
+  TerminalMachine(const TerminalMachine&) = delete;
+  TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+  double Now() override;
+  double SecondsSinceMidnight() override;
+  void PollInput() override;
+  void Idle() override;
+  void DirectWrite() override;
+  void Sound(const Tone& tone) override;
+  void Silence() override;
+
+  // Gives the terminal back (endwin, the original stderr, the signal handlers).
+  // Safe to call more than once.
+  void Close();
+  // Draws a frame now if anything on it changed, whatever the frame pacing says.
+  void Flush();
+  // Frames that changed the screen so far (for measurements).
+  uint64_t FramesDrawn() const { return frames_; }
+
+ private:
+  explicit TerminalMachine(const TerminalOptions& options);
+  bool Start(std::string* error);
+  void CheckSignals();
+  void RenderIfDue();
+  void Render(bool force);
+  short PairOf(int fg, int bg) const;
+  void DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden);
+  void HandleResize();
+  void HandleKey(int status, unsigned key);
+  void SleepSeconds(double seconds);
+
+  TerminalOptions options_;
+  bool open_ = false;
+  bool utf8_ = true;
+  int colours_ = 8;  // 256, 16 or 8 (or 0: no colour at all)
+  bool too_small_ = false;
+  int origin_row_ = 0;
+  int origin_column_ = 0;
+
+  // What is on the terminal now: the bytes drawn and the blink phase they were drawn in.
+  std::array<uint8_t, kVisibleBytes> shown_{};
+  std::array<bool, kVisibleBytes / 2> shown_hidden_{};
+  bool shown_valid_ = false;
+  bool blink_visible_ = false;  // the last frame had blinking cells on it
+  bool last_phase_hidden_ = false;
+
+  double last_frame_ = -1;
+  double last_poll_ = -1;
+  double write_due_ = 0;  // when the paced direct writes so far are paid off
+  uint64_t frames_ = 0;
+};
+
+// How a monochrome adapter shows an attribute byte.
+struct MonoLook {
+  bool invisible = false;
+  bool reverse = false;
+  bool underline = false;
+  bool intense = false;
+  bool blink = false;
+};
+MonoLook MonoAttribute(uint8_t attr);
+
+// The xterm-256 colour index nearest to each of the sixteen VGA colours.
+int Xterm256Index(int vga_colour);
+
+// A readable ASCII stand-in for a CP437 code, for terminals without UTF-8.
+char AsciiFallback(uint8_t code);
+
+}  // namespace zeko

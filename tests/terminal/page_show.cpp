@@ -1,0 +1,72 @@
+// Test program: shows the fixture page on the terminal machine and echoes typed
+// keys into the bottom row, byte by byte, until F10.
+//   page_show [--mono] [--caps] [--curtain REPORT_FILE]
+// --curtain first opens a 1000-write "box" by direct writes and records how long it
+// took and in how many frames.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/terminal/terminal_machine.h"
+#include "tests/terminal/fixture_page.h"
+
+using namespace zeko;
+
+int main(int argc, char** argv) {
+  TerminalOptions options;
+  bool caps = false;
+  const char* curtain_report = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--mono") == 0) options.mono = true;
+    if (std::strcmp(argv[i], "--caps") == 0) caps = true;
+    if (std::strcmp(argv[i], "--curtain") == 0 && i + 1 < argc) curtain_report = argv[++i];
+  }
+  std::string error;
+  auto machine = TerminalMachine::Open(options, &error);
+  if (!machine) {
+    std::fprintf(stderr, "page_show: %s\n", error.c_str());
+    return 1;
+  }
+  TextPage& page = machine->Page();
+  test::FillFixturePage(page);
+  machine->Keys().SetCapsLock(caps);
+
+  if (curtain_report != nullptr) {
+    page.bytes.fill(0);
+    const double start = machine->Now();
+    const uint64_t frames = machine->FramesDrawn();
+    for (int cell = 0; cell < 1000; ++cell) {
+      page.bytes[2 * cell] = 0xDB;
+      page.bytes[2 * cell + 1] = 0x1F;
+      ++page.generation;
+      machine->DirectWrite();
+    }
+    machine->Flush();
+    const double seconds = machine->Now() - start;
+    if (FILE* out = std::fopen(curtain_report, "w")) {
+      std::fprintf(out, "%.4f %llu\n", seconds,
+                   static_cast<unsigned long long>(machine->FramesDrawn() - frames));
+      std::fclose(out);
+    }
+  }
+
+  int column = 1;
+  for (;;) {
+    machine->PollInput();
+    const std::string key = machine->Keys().Take();
+    if (key.empty()) {
+      machine->Idle();
+      continue;
+    }
+    if (key == ExtendedKey(scan::F10)) break;
+    for (char c : key) {
+      if (column > kColumns) break;
+      const int at = CellOffset(test::kEchoRow, column++);
+      page.bytes[at] = static_cast<uint8_t>(c);
+      page.bytes[at + 1] = 0x07;
+    }
+    ++page.generation;
+  }
+  machine->Close();
+  return 0;
+}

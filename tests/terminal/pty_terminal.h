@@ -1,0 +1,78 @@
+// Runs a program in a pseudo-terminal and decodes what it draws with a real
+// terminal emulator (libvterm), so tests can read the screen a player would see.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace zeko::test {
+
+struct ScreenCell {
+  char32_t ch = 0;  // 0 for an empty cell
+  bool fg_default = true;
+  bool bg_default = true;
+  int fg_index = -1;  // palette index when the colour was given as one, else -1
+  int bg_index = -1;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+};
+
+class PtyTerminal {
+ public:
+  PtyTerminal(int rows = 25, int columns = 80);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Starts the program with these arguments; `env` entries are set (an empty value
+  // unsets). The working folder is `folder` when given.
+  void Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+             const std::string& folder = "", const std::string& stderr_path = "");
+
+  // Reads and decodes output until `done` holds or `seconds` pass.
+  bool WaitFor(const std::function<bool()>& done, double seconds = 20);
+  // Waits for the program to end; its wait status, or -1 on timeout (then killed).
+  int WaitExit(double seconds = 20);
+
+  void Type(const std::string& bytes);
+  void Resize(int rows, int columns);
+  void Signal(int sig);
+
+  ScreenCell Cell(int row, int column);  // 1-based
+  std::u32string Row(int row);           // the row's characters, empty cells as blanks
+  std::string RowUtf8(int row);
+  const std::string& Output() const { return output_; }  // every byte the program wrote
+
+  // The terminal settings as the program found them, and as they are now.
+  const termios& Before() const { return before_; }
+  termios Now() const;
+
+ private:
+  void Pump(int timeout_ms);
+
+  int rows_;
+  int columns_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t child_ = -1;
+  int status_ = -1;
+  termios before_{};
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string output_;
+};
+
+// Wait status helpers.
+bool ExitedWith(int status, int code);
+bool KilledBy(int status, int sig);
+
+}  // namespace zeko::test

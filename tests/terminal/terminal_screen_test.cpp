@@ -1,0 +1,266 @@
+// The terminal front end as a player's terminal shows it: the fixture page run in a
+// pseudo-terminal by a small program on the real TerminalMachine, decoded by libvterm.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/terminal/terminal_machine.h"
+#include "tests/terminal/fixture_page.h"
+#include "tests/terminal/pty_terminal.h"
+
+namespace zeko::test {
+namespace {
+
+using Env = std::map<std::string, std::string>;
+const Env kUtf8_256 = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+
+char32_t ExpectedGlyph(int code) {
+  const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
+  return glyph == 0xA0 ? U' ' : glyph;
+}
+
+char32_t Shown(PtyTerminal& t, int row, int column) {
+  const char32_t ch = t.Cell(row, column).ch;
+  return ch == 0 ? U' ' : ch;
+}
+
+bool GlyphsShown(PtyTerminal& t) {
+  for (int code = 0; code < 256; ++code) {
+    if (Shown(t, GlyphRow(code), GlyphColumn(code)) != ExpectedGlyph(code)) return false;
+  }
+  return Shown(t, AttrRow(0x7F), AttrColumn(0x7F)) == U'X';
+}
+
+std::string Scratch(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("zeko_terminal_" + std::to_string(getpid()) + "_" + name);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+bool SameTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+TEST(TerminalScreen, ColourTerminalShowsEveryGlyphAndAttribute) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); })) << t.RowUtf8(1);
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_EQ(Shown(t, GlyphRow(code), GlyphColumn(code)), ExpectedGlyph(code)) << "code " << code;
+  }
+  for (int attr = 0; attr < 256; ++attr) {
+    const ScreenCell cell = t.Cell(AttrRow(attr), AttrColumn(attr));
+    EXPECT_EQ(cell.bg_index, Xterm256Index((attr >> 4) & 7)) << "attribute " << attr;
+    if (attr < 0x80 || cell.ch == U'X') {  // a blinking cell may be in its hidden phase
+      EXPECT_EQ(cell.ch, U'X') << "attribute " << attr;
+      EXPECT_EQ(cell.fg_index, Xterm256Index(attr & 15)) << "attribute " << attr;
+    }
+  }
+  // VGA brown, not dark yellow.
+  EXPECT_EQ(Xterm256Index(6), 130);
+  // Only cursor movement controls and escape sequences reach the terminal.
+  for (unsigned char c : t.Output()) {
+    const bool control = c < 0x20 || c == 0x7F;
+    if (control) {
+      EXPECT_TRUE(c == 0x1B || c == '\r' || c == '\n' || c == '\b' || c == '\t') << int(c);
+    }
+  }
+}
+
+TEST(TerminalScreen, BlinkingCellsAreHiddenAndShownByTheRenderer) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }));
+  const int row = AttrRow(0x8F), column = AttrColumn(0x8F);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(t.WaitFor([&] { return Shown(t, row, column) == U' '; }, 5));
+    EXPECT_EQ(t.Cell(row, column).bg_index, Xterm256Index(0));
+    ASSERT_TRUE(t.WaitFor([&] { return Shown(t, row, column) == U'X'; }, 5));
+    EXPECT_EQ(t.Cell(row, column).fg_index, Xterm256Index(15));
+  }
+}
+
+TEST(TerminalScreen, MonoRendersAsAMonochromeAdapter) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW, "--mono"}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }));
+  for (int attr = 0; attr < 256; ++attr) {
+    const ScreenCell cell = t.Cell(AttrRow(attr), AttrColumn(attr));
+    const MonoLook look = MonoAttribute(static_cast<uint8_t>(attr));
+    EXPECT_TRUE(cell.fg_default && cell.bg_default) << "attribute " << attr;
+    EXPECT_EQ(cell.reverse, look.reverse) << "attribute " << attr;
+    if (look.invisible) {
+      EXPECT_EQ(Shown(t, AttrRow(attr), AttrColumn(attr)), U' ') << "attribute " << attr;
+    } else if (!look.blink || cell.ch == U'X') {
+      EXPECT_EQ(cell.ch, U'X') << "attribute " << attr;
+      EXPECT_EQ(cell.underline, look.underline) << "attribute " << attr;
+      EXPECT_EQ(cell.bold, look.intense) << "attribute " << attr;
+    }
+  }
+  // The adapter's rules themselves, for the attributes the game uses.
+  struct Case {
+    uint8_t attr;
+    bool invisible, reverse, underline, intense, blink;
+  };
+  const Case cases[] = {
+      {0x00, true, false, false, false, false},  {0x08, true, false, false, false, false},
+      {0x80, true, false, false, false, false},  {0x88, true, false, false, false, false},
+      {0x07, false, false, false, false, false}, {0x01, false, false, true, false, false},
+      {0x09, false, false, true, true, false},   {0x0F, false, false, false, true, false},
+      {0x70, false, true, false, false, false},  {0x8F, false, false, false, true, true},
+      {0x1F, false, false, false, true, false}};
+  for (const Case& c : cases) {
+    const MonoLook look = MonoAttribute(c.attr);
+    EXPECT_EQ(look.invisible, c.invisible) << int(c.attr);
+    EXPECT_EQ(look.reverse, c.reverse) << int(c.attr);
+    EXPECT_EQ(look.underline, c.underline) << int(c.attr);
+    EXPECT_EQ(look.intense, c.intense) << int(c.attr);
+    EXPECT_EQ(look.blink, c.blink) << int(c.attr);
+  }
+}
+
+TEST(TerminalScreen, KeysArriveAsPcKeysAndNothingRawIsEchoed) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW, "--caps"}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }));
+  struct Step {
+    const char* typed;
+    std::u32string echoed;  // what the bottom row gains: the key's bytes as glyphs
+  };
+  const Step steps[] = {
+      {"a", U"A"},               // Caps Lock on: no Shift gives a capital
+      {"B", U"b"},               // and Shift a small letter
+      {"\xC3\xA4", U"Ä"},        // UTF-8 ä, 0x84, case-swapped to 0x8E
+      {"\xE2\x82\xAC", U""},     // the euro sign has no CP437 form: dropped
+      {"\x01", U"☺"},            // a control code is a character, shown as its glyph
+      {"\x1b[A", U" H"},         // Up: code 0 and scan code 72
+      {"\x1bOP", U" ;"},         // F1: scan code 59
+      {"\x1b[1;2P", U" ;"},      // Shift+F1 is F1 too
+      {"\x1b[6~", U" Q"},        // PgDn: 81
+      {"\r", U"♪"},              // Enter is 13
+      {"\x7f", U"◘"},            // Backspace is 8
+      {"\x1b", U"←"},            // Esc alone is 27
+      {"\x1bOB", U" P"},         // Down, in keypad-transmit form: 80
+      {"\x1b[31mZ", U"←[31Mz"},  // an unknown sequence arrives as its characters
+  };
+  std::u32string expected;
+  for (const Step& step : steps) {
+    t.Type(step.typed);
+    expected += step.echoed;
+    const std::u32string want = expected;
+    EXPECT_TRUE(t.WaitFor([&] { return t.Row(kEchoRow).substr(0, want.size()) == want; }, 10))
+        << "after typing a key whose echo should be " << step.echoed.size()
+        << " cells; row: " << t.RowUtf8(kEchoRow);
+    if (step.echoed.empty()) t.WaitFor([] { return false; }, 0.2);
+  }
+  // The typed escape sequence changed no colour: the echo keeps attribute 0x07.
+  for (std::size_t column = 1; column <= expected.size(); ++column) {
+    EXPECT_EQ(t.Cell(kEchoRow, static_cast<int>(column)).fg_index, Xterm256Index(7)) << column;
+  }
+  EXPECT_EQ(t.Row(kEchoRow).substr(expected.size(), 3), U"   ");
+  t.Type("\x1b[21~");  // F10 ends the test program
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
+  EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+}
+
+TEST(TerminalScreen, SignalsAndCtrlCRestoreTheTerminal) {
+  struct Case {
+    const char* name;
+    int sig;          // sent as a signal, or
+    const char* key;  // typed
+    int dies_by;
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM, nullptr, SIGTERM},
+                        {"SIGHUP", SIGHUP, nullptr, SIGHUP},
+                        {"SIGINT", SIGINT, nullptr, SIGINT},
+                        {"Ctrl+C", 0, "\x03", SIGINT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal t;
+    t.Start({ZEKO_PAGE_SHOW}, kUtf8_256);
+    ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }));
+    EXPECT_FALSE(SameTermios(t.Before(), t.Now()));  // raw mode while the page is up
+    if (c.key != nullptr) t.Type(c.key);
+    if (c.key == nullptr) t.Signal(c.sig);
+    EXPECT_TRUE(KilledBy(t.WaitExit(), c.dies_by));
+    EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+  }
+}
+
+TEST(TerminalScreen, SmallTerminalShowsANoticeUntilItGrows) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }));
+  t.Resize(20, 60);
+  t.Signal(SIGWINCH);
+  EXPECT_TRUE(t.WaitFor([&] { return t.RowUtf8(1).find("at least 80x25") != std::string::npos; }))
+      << t.RowUtf8(1);
+  // Bigger than the page: it comes back whole, centred.
+  t.Resize(31, 100);
+  t.Signal(SIGWINCH);
+  EXPECT_TRUE(t.WaitFor([&] {
+    return Shown(t, 3 + AttrRow(0x7F), 10 + AttrColumn(0x7F)) == U'X' &&
+           Shown(t, 3 + GlyphRow(0xC9), 10 + GlyphColumn(0xC9)) == U'╔' &&
+           t.RowUtf8(1).find("at least") == std::string::npos;
+  })) << t.RowUtf8(4);
+}
+
+TEST(TerminalScreen, WithoutUtf8TheGlyphsBecomeReadableAscii) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW}, {{"TERM", "xterm-256color"}, {"LANG", "C"}, {"LC_ALL", "C"}});
+  const std::pair<int, char32_t> expected[] = {{0xC9, U'+'}, {0xCD, U'-'}, {0xBA, U'|'},
+                                               {0xDB, U'#'}, {0xB1, U'#'}, {0x8E, U'A'},
+                                               {0x94, U'o'}, {'A', U'A'},  {0xF7, U'~'}};
+  auto all_shown = [&] {
+    for (const auto& [code, ch] : expected) {
+      if (Shown(t, GlyphRow(code), GlyphColumn(code)) != ch) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(t.WaitFor(all_shown)) << t.RowUtf8(4);
+  for (unsigned char c : t.Output()) ASSERT_LT(c, 0x80);
+}
+
+TEST(TerminalScreen, UnusableTerminalGivesOneLineAndStatusOne) {
+  const Env cases[] = {{{"TERM", "dumb"}}, {{"TERM", "no-such-terminal-zk7"}}, {{"TERM", ""}}};
+  for (const Env& env : cases) {
+    SCOPED_TRACE(env.at("TERM"));
+    const std::string err = Scratch("term") + "/stderr";
+    PtyTerminal t;
+    t.Start({ZEKO_PAGE_SHOW}, env, "", err);
+    EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
+    std::ifstream in(err);
+    std::string first, second;
+    std::getline(in, first);
+    EXPECT_NE(first.find("TERM"), std::string::npos) << first;
+    EXPECT_FALSE(std::getline(in, second)) << second;
+  }
+}
+
+TEST(TerminalScreen, DirectWritesOpenLikeACurtain) {
+  const std::string report = Scratch("curtain") + "/report";
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW, "--curtain", report}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return std::filesystem::exists(report); }, 30));
+  t.WaitFor([] { return false; }, 0.1);
+  std::ifstream in(report);
+  double seconds = 0;
+  unsigned long long frames = 0;
+  in >> seconds >> frames;
+  std::printf("1000 direct writes: %.3f s, %llu frames\n", seconds, frames);
+  // 1000 writes are paced over about 0.25 s: the box is seen growing, not popping up.
+  EXPECT_GE(frames, 10u);
+  t.Type("\x1b[21~");
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
+}
+
+}  // namespace
+}  // namespace zeko::test
