@@ -1,0 +1,226 @@
+#include "platform/audio/sdl_audio.h"
+
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/synth.h"
+
+namespace zeko {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBufferSamples = 1024;  // about 21 ms a callback
+// How long the start waits for the device before letting it open in the background.
+constexpr auto kOpenWait = std::chrono::milliseconds(300);
+// Notes that follow one another keep their sample count; if the two clocks have
+// drifted further apart than this, the next note is placed by the clock again.
+constexpr double kMaxDriftSeconds = 0.05;
+
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void IgnoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
+
+// ALSA prints its complaints (no card, unknown PCM) straight to stderr. Its own
+// error hook silences it; it is looked up at run time so ALSA is no build dependency.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(&IgnoreAlsaError);
+  }
+  // The handle stays open: SDL loads the same library and the hook must stay in place.
+}
+
+// Sends stderr to /dev/null while it lives: other sound libraries (JACK, PulseAudio)
+// also print while a device is looked for, and the terminal belongs to the game.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// The device and everything the audio callback touches. Shared with the opening
+// thread, so a device that opens after its output is gone closes itself.
+class Player {
+ public:
+  explicit Player(AudioClock clock) : clock_(std::move(clock)), synth_(kRate) {}
+
+  ~Player() {
+    if (device_ != 0) {
+      SDL_CloseAudioDevice(device_);
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+
+  // Runs on the opening thread. Returns whether a device is playing.
+  bool Open() {
+    QuietAlsa();
+    SDL_LogSetOutputFunction(&IgnoreSdlLog, nullptr);
+    SDL_AudioDeviceID device = 0;
+    {
+      QuietStderr quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+      SDL_AudioSpec want{};
+      want.freq = kRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = kBufferSamples;
+      want.callback = &Player::Callback;
+      want.userdata = this;
+      SDL_AudioSpec have{};
+      device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+      }
+    }
+    std::lock_guard lock(mutex_);
+    device_ = device;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void Play(const Tone& tone) {
+    std::lock_guard lock(mutex_);
+    if (!anchored_) {
+      early_.push_back(tone);
+      return;
+    }
+    Place(tone);
+  }
+
+  void Silence() {
+    std::lock_guard lock(mutex_);
+    early_.clear();
+    synth_.DropPending();
+    chained_ = false;
+  }
+
+ private:
+  static void Callback(void* self, Uint8* stream, int bytes) {
+    static_cast<Player*>(self)->Fill(reinterpret_cast<int16_t*>(stream),
+                                     static_cast<std::size_t>(bytes) / sizeof(int16_t));
+  }
+
+  void Fill(int16_t* out, std::size_t count) {
+    std::lock_guard lock(mutex_);
+    if (buffer_.size() < count) buffer_.resize(count);
+    synth_.Render(buffer_.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = static_cast<int16_t>(std::lrint(std::clamp(buffer_[i], -1.0f, 1.0f) * 32767.0f));
+    }
+    // A note due now starts in the next buffer: map the clock to the sample after this one.
+    anchor_time_ = clock_();
+    anchor_sample_ = synth_.Position();
+    if (!anchored_) {
+      anchored_ = true;
+      for (const Tone& t : early_) Place(t);
+      early_.clear();
+    }
+  }
+
+  int64_t ByClock(double time) const {
+    return anchor_sample_ + std::llround((time - anchor_time_) * kRate);
+  }
+
+  // A tone's place on the sample clock. Notes that follow one another on the machine's
+  // timeline are counted from the first of them, so the tempo never drifts.
+  void Place(const Tone& tone) {
+    const bool follows = chained_ && std::fabs(tone.start - chain_end_) < 1e-6;
+    const int64_t counted = chain_sample_ + std::llround((tone.start - chain_time_) * kRate);
+    if (!follows || std::abs(counted - ByClock(tone.start)) > kMaxDriftSeconds * kRate) {
+      chain_time_ = tone.start;
+      chain_sample_ = std::max(ByClock(tone.start), synth_.Position());
+      chained_ = true;
+    }
+    const int64_t start = chain_sample_ + std::llround((tone.start - chain_time_) * kRate);
+    const int64_t end =
+        chain_sample_ + std::llround((tone.start + tone.sounding - chain_time_) * kRate);
+    chain_end_ = tone.start + tone.length;
+    if (end <= synth_.Position()) return;  // wholly in the past
+    synth_.Add(std::max(start, synth_.Position()), end - std::max(start, synth_.Position()),
+               tone.frequency);
+  }
+
+  AudioClock clock_;
+  std::mutex mutex_;
+  Synth synth_;
+  std::vector<float> buffer_;
+  SDL_AudioDeviceID device_ = 0;
+  bool anchored_ = false;
+  double anchor_time_ = 0;
+  int64_t anchor_sample_ = 0;
+  std::vector<Tone> early_;  // before the first buffer there is no sample clock yet
+  bool chained_ = false;
+  double chain_time_ = 0;
+  int64_t chain_sample_ = 0;
+  double chain_end_ = 0;
+};
+
+enum class OpenState { Opening, Open, Failed };
+
+struct Opening {
+  std::mutex mutex;
+  std::condition_variable done;
+  OpenState state = OpenState::Opening;
+};
+
+class SdlAudio : public AudioOutput {
+ public:
+  explicit SdlAudio(std::shared_ptr<Player> player) : player_(std::move(player)) {}
+  void Play(const Tone& tone) override { player_->Play(tone); }
+  void Silence() override { player_->Silence(); }
+
+ private:
+  std::shared_ptr<Player> player_;
+};
+
+}  // namespace
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<AudioOutput> OpenSdlAudio(AudioClock clock) {
+  auto player = std::make_shared<Player>(std::move(clock));
+  auto opening = std::make_shared<Opening>();
+  // The thread owns a share of the player: if the output is dropped before the device
+  // opens, the last share closes it.
+  std::thread([player, opening] {
+    const bool open = player->Open();
+    std::lock_guard lock(opening->mutex);
+    opening->state = open ? OpenState::Open : OpenState::Failed;
+    opening->done.notify_all();
+  }).detach();
+  std::unique_lock lock(opening->mutex);
+  opening->done.wait_for(lock, kOpenWait, [&] { return opening->state != OpenState::Opening; });
+  if (opening->state == OpenState::Failed) return nullptr;
+  return std::make_unique<SdlAudio>(std::move(player));
+}
+
+}  // namespace zeko
