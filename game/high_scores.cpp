@@ -1,10 +1,85 @@
-// Placeholder: replaced by the real routines as they land.
 #include "game/high_scores.h"
 
-namespace zeko {
+#include <string>
+#include <utility>
 
-void GameOver(Game&) {}
-void ShowHighScores(Game&) {}
-void SortHighScores(SharedBlock&) {}
+#include "game/turn.h"
+#include "screen/colors.h"
+#include "screen/console.h"
+#include "screen/draw_box.h"
+#include "screen/screen_files.h"
+#include "screen/text_effects.h"
+#include "show/music.h"
+
+namespace zeko {
+namespace {
+
+constexpr const char* kGameOverText = "P E L I   L O P P U I ! ! !";
+constexpr const char* kPressAnyKey =
+    "PAINA JOTAIN N\x8EPP\x8E"
+    "INT\x8E";  // CP437 Ä
+
+void PrintPrompt(Game& g, int foreground) {
+  SetColor(g, foreground, RED);
+  SetCursor(g, 19, 30);
+  PrintText(g, kPressAnyKey, true);
+}
+
+}  // namespace
+
+void SortHighScores(SharedBlock& block) {
+  auto& names = block.HighScoreNames;
+  auto& points = block.HighScorePoints;
+  // Ties exchange too: a new entry ends above older ones with the same points.
+  for (std::size_t i = 1; i <= 10; ++i) {
+    for (std::size_t j = i; j <= 11; ++j) {
+      if (points[i] <= points[j]) {
+        std::swap(points[i], points[j]);
+        std::swap(names[i], names[j]);
+      }
+    }
+  }
+}
+
+void ShowHighScores(Game& g) {
+  const SharedBlock& block = g.state.block;
+  LoadScreen(g, "SCRR.000");
+  SetColor(g, BRIGHTWHITE, RED);
+  for (int i = 1; i <= 10; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    SetCursor(g, i + 8, 27);
+    PrintText(g, block.HighScoreNames[at], true);
+    SetCursor(g, i + 8, 45);
+    PrintNumber(g, block.HighScorePoints[at], true);
+  }
+}
+
+void GameOver(Game& g) {
+  State& s = g.state;
+  DrawBox(g, 16, 11, 3, RED, 0);
+  SetColor(g, BRIGHTWHITE, RED);
+  TypeText(g, 13, 19, kGameOverText);
+  StartMusic(g);
+
+  // Keys typed now stay queued for the prompt below.
+  const double announce_end = Deadline(g, 7.0);
+  while (!ClockReached(g, announce_end)) {
+  }
+
+  s.Winner = static_cast<int16_t>(ChooseWinner(s));
+  s.block.HighScorePoints[11] = s.Score[s.Winner];
+  s.block.HighScoreNames[11] = s.PlayerName[s.Winner];
+  SortHighScores(s.block);
+  ShowHighScores(g);
+
+  PrintPrompt(g, BRIGHTWHITE + BLINK);
+  const double prompt_end = Deadline(g, 7.0);
+  while (!ClockReached(g, prompt_end)) {
+    if (!ReadKey(g).empty()) return;
+  }
+  PrintPrompt(g, BRIGHTWHITE);
+  while (ReadKey(g).empty()) {
+  }
+}
 
 }  // namespace zeko
