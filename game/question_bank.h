@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/question_format.h"
 
 namespace zeko {
-
-struct QuestionPair {
-  std::string question;  // CP437, as stored (possibly with a two-digit prefix code)
-  std::string answer;    // CP437, as stored ("K"/"E" for yes/no)
-};
 
 // The bank as built into the program (CP437), in order: pair 1 is element 0.
 const std::vector<QuestionPair>& QuestionBank();
