@@ -13,6 +13,10 @@
 #include "platform/terminal/terminal_machine.h"
 #include "shared/shared_block.h"
 
+#ifdef ZEKO_HAVE_WINDOW
+#include "platform/window/window_machine.h"
+#endif
+
 #if defined(ZEKO_HAVE_AUDIO) && __has_include("platform/audio/sdl_audio.h")
 #include "platform/audio/sdl_audio.h"
 #define ZEKO_SDL_AUDIO 1
@@ -47,8 +51,21 @@ struct FrontEnd {
 FrontEnd OpenFrontEnd(const zeko::ProgramOptions& options, const zeko::SharedBlock& block,
                       AudioOutput* audio, std::string* error) {
   if (options.window) {
+#ifdef ZEKO_HAVE_WINDOW
+    zeko::WindowOptions window;
+    window.render.mono = zeko::IsMono(block);
+    window.render.phosphor = zeko::ParsePhosphor(options.phosphor).value_or(zeko::Phosphor::Green);
+    window.aspect = options.aspect;
+    try {
+      return FrontEnd{zeko::OpenWindowMachine(window, audio), [] {}};
+    } catch (const std::exception& e) {
+      *error = e.what();
+      return {};
+    }
+#else
     *error = "this kysmain has no window front end";
     return {};
+#endif
   }
   std::unique_ptr<zeko::TerminalMachine> terminal =
       zeko::TerminalMachine::Open({zeko::IsMono(block), audio}, error);

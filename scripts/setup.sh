@@ -4,7 +4,7 @@
 set -euo pipefail
 
 ZEKO_PACKAGES=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-               libsdl2-dev libvterm-dev)
+               libsdl2-dev libvterm-dev zlib1g-dev unifont xvfb xdotool)
 
 zeko_missing_packages() {
   local missing=()

@@ -38,6 +38,20 @@ ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown) {
     } else if (arg == "--window") {
       options.window = true;
       options.pass_on.push_back(arg);
+    } else if (arg == "--aspect") {
+      options.aspect = true;
+      options.pass_on.push_back(arg);
+    } else if (arg == "--phosphor" || arg.rfind("--phosphor=", 0) == 0) {
+      if (arg == "--phosphor" && i + 1 >= argc) {
+        options.error = "--phosphor needs green, amber or white";
+        continue;
+      }
+      options.phosphor = arg == "--phosphor" ? argv[++i] : arg.substr(11);
+      if (options.phosphor != "green" && options.phosphor != "amber" &&
+          options.phosphor != "white") {
+        options.error = "bad --phosphor value '" + options.phosphor + "'";
+      }
+      options.pass_on.push_back("--phosphor=" + options.phosphor);
     } else if (arg == "--block-fd" || arg.rfind("--block-fd=", 0) == 0) {
       std::string value;
       if (arg == "--block-fd") {
@@ -125,9 +139,14 @@ std::string ExecWithBlock(const std::filesystem::path& program, const SharedBloc
 }
 
 std::string UsageText(const std::string& program, const std::string& purpose) {
-  return "Usage: " + program + " [--mute] [--help] [--version]\n" + purpose +
+  return "Usage: " + program +
+         " [--mute] [--window [--aspect] [--phosphor COLOUR]] [--help] [--version]\n" + purpose +
          "\n"
          "  --mute     no sound\n"
+         "  --window   play in a window of its own instead of the terminal\n"
+         "             (Alt+Enter: full screen, F12: screenshot)\n"
+         "  --aspect   in the window, stretch the screen to 4:3 as a CRT showed it\n"
+         "  --phosphor green, amber or white: the monochrome screen's colour (kysmono)\n"
          "  --help     show this text\n"
          "  --version  show the version\n";
 }

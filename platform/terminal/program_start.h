@@ -16,13 +16,16 @@ struct ProgramOptions {
   bool help = false;
   bool version = false;
   bool window = false;
+  bool aspect = false;               // window: 4:3 aspect correction
+  std::string phosphor;              // window, mono: "green", "amber" or "white"; empty: green
   int block_fd = -1;                 // -1: no block was handed over
   std::vector<std::string> pass_on;  // options given on to the started program
   std::string error;                 // set for an option this program cannot use
 };
 
-// Reads --mute, --help, --version, --window and --block-fd N. A launcher
-// (accept_unknown) keeps unknown options in pass_on for kysmain; kysmain refuses them.
+// Reads --mute, --help, --version, --window, --aspect, --phosphor NAME and --block-fd N.
+// A launcher (accept_unknown) keeps unknown options in pass_on for kysmain; kysmain
+// refuses them.
 ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown);
 
 // Reads the whole block from the descriptor and closes it. A block that cannot be

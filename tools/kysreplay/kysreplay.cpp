@@ -12,6 +12,10 @@
 #include "platform/sim/sim_machine.h"
 #include "screen/console.h"
 #include "tools/kysreplay/replay_script.h"
+#ifdef ZEKO_WITH_RENDERER
+#include "platform/window/png_file.h"
+#include "platform/window/vga_renderer.h"
+#endif
 
 namespace zeko {
 namespace {
@@ -154,12 +158,27 @@ class Replay {
         PrintNotes();
         return true;
       case K::Png:
-        std::cout << "png: the window renderer is not built in; " << c.text << " not written\n";
+        WritePagePng(c.text);
         return true;
       case K::End:
         throw Stop{};
     }
     return true;
+  }
+
+  // The page as the window shows it, blinking characters visible; a mono run
+  // (VideoSegment 0xB000) in the monochrome adapter's green.
+  void WritePagePng(const std::string& path) {
+#ifdef ZEKO_WITH_RENDERER
+    RenderOptions options;
+    options.mono = game_ && SegmentOf(game_->state.block) == 0xB000;
+    std::string error;
+    if (!WritePng(path, RenderPage(machine_.Page(), true, options), &error)) {
+      std::cerr << "kysreplay: png: " << error << "\n";
+    }
+#else
+    std::cout << "png: the window renderer is not built in; " << path << " not written\n";
+#endif
   }
 
   void PrintAttrs() const {

@@ -1,0 +1,147 @@
+#include "platform/window/vga_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/window/vga_font.h"
+
+namespace zeko {
+namespace {
+
+struct CellLook {
+  Rgb fg, bg;
+  bool underline = false;
+};
+
+CellLook ColourLook(uint8_t attr, bool blink_shown) {
+  const auto& pal = VgaPalette();
+  CellLook look{pal[attr & 0x0F], pal[(attr >> 4) & 0x07]};
+  if ((attr & 0x80) && !blink_shown) look.fg = look.bg;
+  return look;
+}
+
+// A monochrome adapter knows only a few looks: the background bits select reverse
+// (0x70) or nothing, foreground 1 is underlined, bit 3 is intense.
+CellLook MonoLook(uint8_t attr, Phosphor p, bool blink_shown) {
+  const Rgb black{};
+  CellLook look{black, black};
+  const int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+  if (fg == 0 && bg == 7) {
+    look.bg = PhosphorColor(p, false);
+  } else if (fg == 0) {
+    return look;  // 0x00, 0x08, 0x80, 0x88: nothing shows
+  } else {
+    look.fg = PhosphorColor(p, (attr & 0x08) != 0);
+    look.underline = fg == 1;
+  }
+  if ((attr & 0x80) && !blink_shown) {
+    look.fg = look.bg;
+    look.underline = false;
+  }
+  return look;
+}
+
+}  // namespace
+
+const std::array<Rgb, 16>& VgaPalette() {
+  static const std::array<Rgb, 16> kPalette = {{
+      {0x00, 0x00, 0x00},
+      {0x00, 0x00, 0xAA},
+      {0x00, 0xAA, 0x00},
+      {0x00, 0xAA, 0xAA},
+      {0xAA, 0x00, 0x00},
+      {0xAA, 0x00, 0xAA},
+      {0xAA, 0x55, 0x00},
+      {0xAA, 0xAA, 0xAA},
+      {0x55, 0x55, 0x55},
+      {0x55, 0x55, 0xFF},
+      {0x55, 0xFF, 0x55},
+      {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55},
+      {0xFF, 0x55, 0xFF},
+      {0xFF, 0xFF, 0x55},
+      {0xFF, 0xFF, 0xFF},
+  }};
+  return kPalette;
+}
+
+Rgb PhosphorColor(Phosphor p, bool intense) {
+  switch (p) {
+    case Phosphor::Green:
+      return intense ? Rgb{0x55, 0xFF, 0x55} : Rgb{0x18, 0xB0, 0x18};
+    case Phosphor::Amber:
+      return intense ? Rgb{0xFF, 0xC0, 0x20} : Rgb{0xC0, 0x78, 0x00};
+    case Phosphor::White:
+      return intense ? Rgb{0xFF, 0xFF, 0xFF} : Rgb{0xAA, 0xAA, 0xAA};
+  }
+  return {};
+}
+
+std::optional<Phosphor> ParsePhosphor(std::string_view name) {
+  if (name == "green") return Phosphor::Green;
+  if (name == "amber") return Phosphor::Amber;
+  if (name == "white") return Phosphor::White;
+  return std::nullopt;
+}
+
+bool BlinkShown(double seconds) {
+  if (!(seconds >= 0)) return true;
+  return std::fmod(seconds, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
+}
+
+void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options,
+                uint8_t* out) {
+  const std::size_t stride = kScreenWidth * 3;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      const uint8_t code = page.Char(row, col);
+      const uint8_t attr = page.Attr(row, col);
+      const CellLook look = options.mono ? MonoLook(attr, options.phosphor, blink_shown)
+                                         : ColourLook(attr, blink_shown);
+      // The ninth column repeats the eighth only for the line-drawing range, so
+      // horizontal lines and blocks join up while letters keep their gap.
+      const bool extend = code >= 0xC0 && code <= 0xDF;
+      const auto& glyph = kTextFont[code];
+      uint8_t* cell = out + static_cast<std::size_t>((row - 1) * kCellHeight) * stride +
+                      static_cast<std::size_t>((col - 1) * kCellWidth * 3);
+      for (int y = 0; y < kCellHeight; ++y) {
+        unsigned bits = glyph[static_cast<std::size_t>(y)];
+        bits = bits << 1 | (extend ? (bits & 1) : 0);  // 9 bits, leftmost is bit 8
+        if (look.underline && y == kUnderlineRow) bits = 0x1FF;
+        uint8_t* p = cell + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < kCellWidth; ++x) {
+          const Rgb& c = (bits >> (8 - x)) & 1 ? look.fg : look.bg;
+          *p++ = c.r;
+          *p++ = c.g;
+          *p++ = c.b;
+        }
+      }
+    }
+  }
+}
+
+Viewport FitPage(int w, int h, bool aspect) {
+  const int base_w = kScreenWidth, base_h = aspect ? kAspectHeight : kScreenHeight;
+  const int k = std::min(w / base_w, h / base_h);
+  Viewport v;
+  if (k >= 1) {
+    v.w = base_w * k;
+    v.h = base_h * k;
+  } else {
+    const double f = std::min(static_cast<double>(w) / base_w, static_cast<double>(h) / base_h);
+    v.w = std::max(1, static_cast<int>(base_w * f));
+    v.h = std::max(1, static_cast<int>(base_h * f));
+  }
+  v.x = (w - v.w) / 2;
+  v.y = (h - v.h) / 2;
+  return v;
+}
+
+Image RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options) {
+  Image image{kScreenWidth, kScreenHeight,
+              std::vector<uint8_t>(static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3))};
+  RenderPage(page, blink_shown, options, image.rgb.data());
+  return image;
+}
+
+}  // namespace zeko

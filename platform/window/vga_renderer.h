@@ -1,0 +1,72 @@
+// The text page as a VGA (or monochrome adapter) shows it: 80 x 25 cells of 9 x 16
+// pixels, 720 x 400 RGB. Pure: the window, kysreplay and the tests all use it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_page.h"
+
+namespace zeko {
+
+inline constexpr int kCellWidth = 9;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kScreenWidth = kColumns * kCellWidth;  // 720
+inline constexpr int kScreenHeight = kRows * kCellHeight;   // 400
+// The height the 720-pixel-wide page is stretched to for 4:3 aspect correction.
+inline constexpr int kAspectHeight = kScreenWidth * 3 / 4;  // 540
+// The scanline of a monochrome adapter's underline within the cell.
+inline constexpr int kUnderlineRow = 14;
+// VGA text blink: 16 frames of 70 Hz on, 16 off.
+inline constexpr double kBlinkHalfPeriod = 32.0 / 70.0;
+
+enum class Phosphor { Green, Amber, White };
+
+struct RenderOptions {
+  bool mono = false;  // a monochrome adapter (VideoSegment 0xB000)
+  Phosphor phosphor = Phosphor::Green;
+};
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // width * height * 3, rows top to bottom
+
+  Rgb At(int x, int y) const {
+    const auto i = static_cast<std::size_t>((y * width + x) * 3);
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+// The sixteen VGA text colours.
+const std::array<Rgb, 16>& VgaPalette();
+// A phosphor's normal and intense brightness.
+Rgb PhosphorColor(Phosphor p, bool intense);
+std::optional<Phosphor> ParsePhosphor(std::string_view name);
+
+// Whether blinking characters are shown at this moment of a monotonic clock.
+bool BlinkShown(double seconds);
+
+// Renders the 2000 visible cells; blinking characters show their foreground only when
+// blink_shown. `out` receives kScreenWidth * kScreenHeight * 3 bytes.
+void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options, uint8_t* out);
+Image RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options);
+
+// Where the 720 x 400 page (720 x 540 with 4:3 aspect correction) lands in a window (or screen) of
+// w x h pixels: the largest whole multiple that fits, centred; smaller windows get a fitting
+// fraction.
+struct Viewport {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Viewport&) const = default;
+};
+Viewport FitPage(int w, int h, bool aspect);
+
+}  // namespace zeko

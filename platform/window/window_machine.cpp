@@ -1,0 +1,260 @@
+#include "platform/window/window_machine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/window/png_file.h"
+#include "platform/window/window_keys.h"
+
+namespace zeko {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameSeconds = 1.0 / 60;
+// Direct writes are slept off in chunks of this much accumulated cost.
+constexpr double kPacingChunkSeconds = 0.003;
+// Events are fetched at most this often: PollInput is called at every step.
+constexpr double kPumpSeconds = 0.004;
+
+class WindowMachine : public Machine {
+ public:
+  WindowMachine(const WindowOptions& options, AudioOutput* audio)
+      : options_(options),
+        audio_(audio),
+        pixels_(static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      scale =
+          std::clamp(std::min(usable.w / kScreenWidth,
+                              (usable.h - 40) / (options.aspect ? kAspectHeight : kScreenHeight)),
+                     1, 2);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                               (options.aspect ? kAspectHeight : kScreenHeight) * scale, flags);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_) {
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                   kScreenWidth, kScreenHeight);
+    }
+    if (!texture_) {
+      const std::string why = SDL_GetError();
+      Close();
+      throw std::runtime_error("cannot open a window: " + why);
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 200);
+    SDL_StartTextInput();
+    Present(false);
+  }
+
+  ~WindowMachine() override { Close(); }
+
+  // steady_clock since its epoch, as the terminal machine and the sound output count.
+  double Now() override {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+  }
+
+  double SecondsSinceMidnight() override {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  }
+
+  void PollInput() override {
+    const double now = Now();
+    if (now - last_pump_ >= kPumpSeconds) {
+      last_pump_ = now;
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
+    MaybeFrame(now);
+  }
+
+  void Idle() override {
+    MaybeFrame(Now());
+    std::this_thread::sleep_for(std::chrono::microseconds(1000));
+  }
+
+  void DirectWrite() override {
+    // Each write costs kDirectWriteSeconds of wall time, slept off in small chunks
+    // so the frames in between show the box opening as a curtain.
+    const double now = Now();
+    paced_until_ = std::max(paced_until_, now) + kDirectWriteSeconds;
+    if (paced_until_ - now < kPacingChunkSeconds) return;
+    MaybeFrame(now);
+    const double rest = paced_until_ - Now();
+    if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+  }
+
+  void Sound(const Tone& tone) override {
+    if (audio_) audio_->Play(tone);
+  }
+  void Silence() override {
+    if (audio_) audio_->Silence();
+  }
+
+  const std::filesystem::path& LastShot() const { return last_screenshot_; }
+  uint64_t Frames() const { return frames_; }
+
+ private:
+  void Close() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        EndProgram();
+        return;
+      case SDL_WINDOWEVENT:
+        dirty_ = true;  // resized, exposed, restored: draw again at the next frame
+        return;
+      case SDL_KEYDOWN:
+      case SDL_TEXTINPUT:
+        break;
+      default:
+        return;
+    }
+    const SDL_Keymod mods = event.type == SDL_KEYDOWN
+                                ? static_cast<SDL_Keymod>(event.key.keysym.mod)
+                                : SDL_GetModState();
+    switch (TranslateKeyEvent(event, mods, Keys())) {
+      case WindowCommand::Quit:
+        EndProgram();
+        break;
+      case WindowCommand::ToggleFullscreen: {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        dirty_ = true;
+        break;
+      }
+      case WindowCommand::Screenshot:
+        Present(true);
+        break;
+      case WindowCommand::None:
+        break;
+    }
+  }
+
+  void EndProgram() {
+    if (options_.on_close) {
+      options_.on_close();
+      return;
+    }
+    // As Ctrl+C ends the terminal front end: the display is given back, then the
+    // program ends by SIGINT so that its parent sees an interrupted program.
+    if (audio_) audio_->Silence();
+    Close();
+    SDL_Quit();
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+    std::_Exit(128 + SIGINT);
+  }
+
+  // Draws a frame when one is due and something would look different: the page
+  // changed, the blink phase turned or the window needs repainting.
+  void MaybeFrame(double now) {
+    if (now - last_frame_ < kFrameSeconds) return;
+    const bool blink = BlinkShown(now);
+    if (!dirty_ && page_.generation == shown_generation_ && blink == shown_blink_) return;
+    last_frame_ = now;
+    Present(false);
+  }
+
+  void Present(bool screenshot) {
+    const bool blink = BlinkShown(Now());
+    RenderPage(page_, blink, options_.render, pixels_.data());
+    shown_generation_ = page_.generation;
+    shown_blink_ = blink;
+    dirty_ = false;
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 3);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Viewport v = FitPage(w, h, options_.aspect);
+    const SDL_Rect dest{v.x, v.y, v.w, v.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    if (screenshot) SaveScreenshot(w, h);
+    SDL_RenderPresent(renderer_);
+    ++frames_;
+  }
+
+  void SaveScreenshot(int w, int h) {
+    Image shot{w, h, std::vector<uint8_t>(static_cast<std::size_t>(w) * h * 3)};
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot.rgb.data(), w * 3) !=
+        0) {
+      return;
+    }
+    std::filesystem::path path;
+    for (int n = 1; n < 10000; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "zeko7000-%04d.png", n);
+      path = options_.screenshot_folder / name;
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) break;
+    }
+    if (WritePng(path, shot)) last_screenshot_ = path;
+  }
+
+  WindowOptions options_;
+  AudioOutput* audio_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint8_t> pixels_;
+  uint64_t shown_generation_ = ~uint64_t{0};
+  bool shown_blink_ = true;
+  bool dirty_ = true;
+  double last_frame_ = -1;
+  double last_pump_ = -1;
+  double paced_until_ = 0;
+  std::filesystem::path last_screenshot_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> OpenWindowMachine(const WindowOptions& options, AudioOutput* audio) {
+  return std::make_unique<WindowMachine>(options, audio);
+}
+
+std::filesystem::path LastScreenshot(const Machine& window_machine) {
+  const auto* m = dynamic_cast<const WindowMachine*>(&window_machine);
+  return m ? m->LastShot() : std::filesystem::path{};
+}
+
+uint64_t FramesShown(const Machine& window_machine) {
+  const auto* m = dynamic_cast<const WindowMachine*>(&window_machine);
+  return m ? m->Frames() : 0;
+}
+
+}  // namespace zeko

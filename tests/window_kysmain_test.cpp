@@ -1,0 +1,178 @@
+// The programs with --window end to end on a virtual X server, driven by real X key
+// events: F12 pictures the title screen exactly as the renderer draws it, Ctrl+C in
+// the window ends the program the way Ctrl+C ends it in a terminal, and the mono
+// launcher's window options reach kysmain.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window/png_file.h"
+#include "platform/window/vga_renderer.h"
+#include "screen/screen_files.h"
+#include "tests/test_support.h"
+#include "tests/window_display.h"
+
+namespace zeko {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Xdotool(const std::string& args) {
+  return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Waits up to `seconds` for a file to appear, and for the writer to finish it.
+bool WaitForFile(const fs::path& path, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::error_code ec;
+    if (fs::exists(path, ec) && ReadPng(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// A program of the game folder started in `folder` with its window open and focused.
+class WindowProgram {
+ public:
+  WindowProgram(const fs::path& folder, const std::vector<std::string>& argv) : folder_(folder) {
+    for (const char* name : {"kysmain", "kyscolor", "kysmono"}) {
+      fs::copy_file(fs::path(ZEKO_GAME_DIR) / name, folder / name,
+                    fs::copy_options::overwrite_existing);
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~WindowProgram() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // Waits for the window and gives it the keyboard focus.
+  ::testing::AssertionResult Shown() {
+    for (int i = 0; i < 100; ++i) {
+      if (Xdotool("search --sync --onlyvisible --name 'ZEKO 7000' windowfocus --sync")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the title is up
+        return ::testing::AssertionSuccess();
+      }
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return ::testing::AssertionFailure() << "the program ended at once, status " << status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return ::testing::AssertionFailure() << "no window named ZEKO 7000";
+  }
+
+  // Presses F12 and reads the picture it writes.
+  std::optional<Image> Screenshot(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zeko7000-%04d.png", number);
+    if (!Xdotool("key F12") || !WaitForFile(folder_ / name, 10)) return std::nullopt;
+    return ReadPng(folder_ / name);
+  }
+
+  // Ctrl+C in the window; the exit status, or -1 when the program did not end.
+  int CtrlC() {
+    if (!Xdotool("key ctrl+c")) return -1;
+    for (int i = 0; i < 100; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+ private:
+  fs::path folder_;
+  pid_t pid_ = -1;
+};
+
+class WindowKysmain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::VirtualDisplay::Get().Ready()) GTEST_SKIP() << "no X display and no Xvfb to start";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    title_.CopyScreenFiles();
+    LoadScreen(title_.g(), "SCMN.000");  // the page the title screen file puts up
+  }
+  test::SimRun title_;
+};
+
+TEST_F(WindowKysmain, F12PicturesTheTitleAndCtrlCEndsTheProgram) {
+  WindowProgram program(title_.folder, {"./kysmain", "--window", "--mute"});
+  ASSERT_TRUE(program.Shown());
+  const auto shot = program.Screenshot(1);
+  ASSERT_TRUE(shot) << "F12 wrote no screenshot";
+  const Viewport v = FitPage(shot->width, shot->height, false);
+  const int k = v.w / kScreenWidth;
+  ASSERT_GE(k, 1);
+  // Either blink phase may have been on the screen.
+  const Image shown = RenderPage(title_.machine.Page(), true, {});
+  const Image hidden = RenderPage(title_.machine.Page(), false, {});
+  int differing = 0;
+  for (int y = 0; y < v.h; ++y) {
+    for (int x = 0; x < v.w; ++x) {
+      const Rgb got = shot->At(v.x + x, v.y + y);
+      if (!(got == shown.At(x / k, y / k)) && !(got == hidden.At(x / k, y / k))) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the window's title screen differs from the rendered page";
+
+  const int status = program.CtrlC();
+  ASSERT_NE(status, -1) << "kysmain did not end on Ctrl+C";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+}
+
+TEST_F(WindowKysmain, MonoLauncherHandsPhosphorAndAspectOnToTheWindow) {
+  WindowProgram program(title_.folder,
+                        {"./kysmono", "--window", "--phosphor", "amber", "--aspect", "--mute"});
+  ASSERT_TRUE(program.Shown());
+  const auto shot = program.Screenshot(1);
+  ASSERT_TRUE(shot) << "F12 wrote no screenshot";
+  // The window opens at a whole multiple of 720 x 540 (4:3) instead of 720 x 400.
+  EXPECT_EQ(shot->width * 3, shot->height * 4) << shot->width << "x" << shot->height;
+  const Viewport v = FitPage(shot->width, shot->height, true);
+  // Only black and the two amber brightnesses, and both of those, in the picture.
+  const Rgb normal = PhosphorColor(Phosphor::Amber, false),
+            intense = PhosphorColor(Phosphor::Amber, true);
+  int normal_seen = 0, intense_seen = 0, other = 0;
+  for (int y = v.y; y < v.y + v.h; ++y) {
+    for (int x = v.x; x < v.x + v.w; ++x) {
+      const Rgb c = shot->At(x, y);
+      normal_seen += c == normal;
+      intense_seen += c == intense;
+      other += !(c == normal) && !(c == intense) && !(c == Rgb{});
+    }
+  }
+  EXPECT_GT(normal_seen, 0);
+  EXPECT_GT(intense_seen, 0);
+  EXPECT_EQ(other, 0);
+  EXPECT_NE(program.CtrlC(), -1);
+}
+
+}  // namespace
+}  // namespace zeko
