@@ -4,7 +4,8 @@
 set -euo pipefail
 
 ZEKO_PACKAGES=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-               libsdl2-dev libvterm-dev zlib1g-dev unifont xvfb xdotool)
+               libsdl2-dev libvterm-dev zlib1g-dev unifont xvfb xdotool clang libclang-rt-14-dev
+               tmux time)
 
 zeko_missing_packages() {
   local missing=()
