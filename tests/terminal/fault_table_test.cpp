@@ -1,0 +1,261 @@
+// The faults a player can meet, tried on the real kysmain in a pseudo-terminal:
+// broken or unreadable screen files, a folder it cannot write, signals at each
+// kind of moment, and a resize in the middle of a game. Each ends in one clear
+// line (or the signal), with the terminal settings given back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "screen/screen_files.h"
+#include "tests/terminal/fixture_page.h"
+#include "tests/terminal/pty_terminal.h"
+
+namespace zeko::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Env = std::map<std::string, std::string>;
+const Env kUtf8 = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+const char* const kPictures[] = {"SCMN.000", "SCQM.000", "SCRR.000", "SCB1.000"};
+
+fs::path Scratch(const std::string& name) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("zeko_fault_" + std::to_string(getpid()) + "_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::all);  // the unprivileged runs below must get in
+  return dir;
+}
+
+std::vector<uint8_t> FixtureFile() {
+  TextPage page;
+  FillFixturePage(page);
+  return EncodeScreenFile(0xB800, page.bytes.data(), page.bytes.size());
+}
+
+void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+}
+
+// A game folder whose four pictures are the fixture page.
+fs::path GameFolder(const std::string& name) {
+  const fs::path folder = Scratch(name);
+  for (const char* picture : kPictures) Write(folder / picture, FixtureFile());
+  return folder;
+}
+
+std::vector<std::string> Lines(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool SameTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+bool TitleShown(PtyTerminal& t) { return t.Cell(AttrRow(0x7F), AttrColumn(0x7F)).ch == U'X'; }
+bool MenuShown(PtyTerminal& t) {
+  return t.RowUtf8(15).find("3 - UUSI OHJELMA") != std::string::npos;
+}
+
+// kysmain as an ordinary user, so that file permissions count (the tests run as root in CI).
+std::vector<std::string> Unprivileged(std::vector<std::string> argv) {
+  if (geteuid() != 0) return argv;
+  argv.insert(argv.begin(),
+              {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  return argv;
+}
+
+struct BrokenFile {
+  const char* what;
+  const char* picture;
+  std::vector<uint8_t> (*bytes)();  // null: the file is missing
+  const char* keys;                 // what reaches the picture's load
+  const char* reason;               // part of the one line
+  bool unreadable = false;
+};
+
+std::vector<uint8_t> Empty() { return {}; }
+std::vector<uint8_t> Truncated() {
+  std::vector<uint8_t> b = FixtureFile();
+  b.resize(7 + 1000);
+  return b;
+}
+std::vector<uint8_t> WrongSignature() {
+  std::vector<uint8_t> b = FixtureFile();
+  b[0] = 0xFE;
+  return b;
+}
+
+TEST(FaultTable, BrokenScreenFilesEndWithOneLineNamingTheFile) {
+  const BrokenFile cases[] = {
+      {"title missing", "SCMN.000", nullptr, "", "no such file"},
+      {"title empty", "SCMN.000", Empty, "", "empty"},
+      {"title truncated", "SCMN.000", Truncated, "", "truncated"},
+      {"title wrong signature", "SCMN.000", WrongSignature, "", "signature"},
+      {"title unreadable", "SCMN.000", FixtureFile, "", "cannot be read", true},
+      {"game background missing", "SCQM.000", nullptr, " ", "no such file"},
+      {"game background wrong signature", "SCQM.000", WrongSignature, " ", "signature"},
+      {"help page truncated", "SCB1.000", Truncated, "\x1bOP", "truncated"},
+  };
+  for (const BrokenFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = GameFolder("broken");
+    fs::remove(folder / c.picture);
+    if (c.bytes != nullptr) Write(folder / c.picture, c.bytes());
+    if (c.unreadable) fs::permissions(folder / c.picture, fs::perms::owner_write);
+    const fs::path err = Scratch("err") / "stderr";
+    PtyTerminal t;
+    t.Start(Unprivileged({ZEKO_KYSMAIN, "--mute"}), kUtf8, folder.string(), err.string());
+    if (c.keys[0] != '\0') {
+      ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+      t.Type(c.keys);
+    }
+    EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
+    EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+    const std::vector<std::string> lines = Lines(err);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.picture), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+  }
+}
+
+TEST(FaultTable, ALengthAbove4096LoadsThePageAndNoMore) {
+  const fs::path folder = GameFolder("long");
+  std::vector<uint8_t> file = FixtureFile();
+  file[5] = 0xFF;
+  file[6] = 0xFF;
+  file.insert(file.end(), 8192, 0xEE);
+  Write(folder / "SCMN.000", file);
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+  EXPECT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+}
+
+TEST(FaultTable, AFolderThatCannotBeWrittenEndsAtTheFirstSnapshot) {
+  const fs::path folder = GameFolder("readonly");
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const fs::path err = Scratch("err") / "stderr";
+  PtyTerminal t;
+  t.Start(Unprivileged({ZEKO_KYSMAIN, "--mute"}), kUtf8, folder.string(), err.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Type(" ");  // the game background is saved as snapshot 1
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
+  EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+  const std::vector<std::string> lines = Lines(err);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("SCRBC 1"), std::string::npos) << lines[0];
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4)
+      << "no half-written snapshot is left";
+}
+
+TEST(FaultTable, SignalsAtEveryKindOfMomentGiveTheTerminalBack) {
+  enum class At { Menu, BoxOpening, TypingName, HelpPage, HighScores };
+  struct Moment {
+    const char* what;
+    At at;
+    int sig;
+  };
+  const Moment moments[] = {
+      {"at the menu", At::Menu, SIGINT},
+      {"while the menu box opens", At::BoxOpening, SIGTERM},
+      {"while typing a name", At::TypingName, SIGHUP},
+      {"at the help page", At::HelpPage, SIGINT},
+      {"at the high-score table", At::HighScores, SIGTERM},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    const fs::path folder = GameFolder("moment");
+    PtyTerminal t;
+    t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+    ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+    switch (m.at) {
+      case At::Menu:
+        t.Type(" ");
+        ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+        break;
+      case At::BoxOpening:
+        t.Type(" ");  // the box takes about a quarter of a second to open
+        t.WaitFor([] { return false; }, 0.05);
+        break;
+      case At::TypingName:
+        t.Type(" ");
+        ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+        t.Type("1");
+        ASSERT_TRUE(
+            t.WaitFor([&] { return t.RowUtf8(6).find("PELAAJAN NIMI") != std::string::npos; }));
+        t.Type("MAT");
+        break;
+      case At::HelpPage:
+        t.Type("\x1bOP");
+        t.WaitFor([] { return false; }, 0.5);
+        break;
+      case At::HighScores:  // the attract loop shows the table after 14 s
+        ASSERT_TRUE(
+            t.WaitFor([&] { return t.RowUtf8(9).find("ZEKO 7000") != std::string::npos; }, 30));
+        break;
+    }
+    t.Signal(m.sig);
+    EXPECT_TRUE(KilledBy(t.WaitExit(), m.sig));
+    EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+      if (name.rfind("SCRBC", 0) == 0) {
+        EXPECT_EQ(fs::file_size(entry.path()), 7u + 4096u) << name;
+      }
+    }
+  }
+}
+
+TEST(FaultTable, ShrinkingTheTerminalMidGameShowsANoticeAndThePageComesBackWhole) {
+  const fs::path folder = GameFolder("resize");
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Type(" ");
+  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+  t.WaitFor([] { return false; }, 0.3);
+  std::vector<std::string> before;
+  for (int row = 1; row <= 24; ++row) before.push_back(t.RowUtf8(row));
+  t.Resize(20, 70);
+  t.Signal(SIGWINCH);
+  EXPECT_TRUE(t.WaitFor([&] { return t.RowUtf8(1).find("80x25") != std::string::npos; }));
+  t.Resize(25, 80);
+  t.Signal(SIGWINCH);
+  EXPECT_TRUE(t.WaitFor([&] {
+    for (int row = 1; row <= 24; ++row) {
+      // The star cursor blinks; compare everything else.
+      std::string now = t.RowUtf8(row), then = before[static_cast<std::size_t>(row - 1)];
+      if (row == 16) {
+        now = now.substr(0, 20);
+        then = then.substr(0, 20);
+      }
+      if (now != then) return false;
+    }
+    return true;
+  })) << t.RowUtf8(11);
+  t.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+}
+
+}  // namespace
+}  // namespace zeko::test
