@@ -151,6 +151,8 @@ std::string UsageText(const std::string& program, const std::string& purpose) {
          "  --version  show the version\n";
 }
 
-std::string VersionText(const std::string& program) { return program + " (ZEKO 7000) 1.0.0\n"; }
+std::string VersionText(const std::string& program) {
+  return program + " (ZEKO 7000) " ZEKO_VERSION "\n";
+}
 
 }  // namespace zeko

@@ -264,8 +264,15 @@ int Main(int argc, char** argv) {
       clock = std::strtod(argv[++i], &end);
       if (*end != '\0' || !(clock >= 0) || clock >= 86400) return Usage();
     } else if (a == "--help") {
-      std::cout << "usage: kysreplay [--mono] [--clock SECONDS] SCRIPT\n"
-                   "Runs kysmain on a simulated machine in virtual time under a script.\n";
+      std::cout << "Usage: kysreplay [--mono] [--clock SECONDS] SCRIPT\n"
+                   "Runs the game on a simulated machine, in virtual time, under a script\n"
+                   "(run it in a folder holding the screen files). No front end, no sound.\n"
+                   "  --mono           as if the monochrome launcher had started the game\n"
+                   "  --clock SECONDS  the virtual clock's start, seconds after midnight\n"
+                   "Exit status: 0 all expectations held, 1 one failed, 2 bad script.\n";
+      return 0;
+    } else if (a == "--version") {
+      std::cout << "kysreplay (ZEKO 7000) " ZEKO_VERSION "\n";
       return 0;
     } else if (script_path.empty() && !a.empty() && a[0] != '-') {
       script_path = a;
