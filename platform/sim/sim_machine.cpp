@@ -20,6 +20,16 @@ void SimMachine::DirectWrite() {
   }
 }
 
+void SimMachine::Sound(const Tone& tone) {
+  if (notes_.size() >= 2 * kNoteLogLimit) {
+    // Dropped in halves so each note is moved at most once on average.
+    const auto cut = static_cast<std::ptrdiff_t>(notes_.size() - kNoteLogLimit);
+    notes_.erase(notes_.begin(), notes_.begin() + cut);
+    notes_dropped_ += static_cast<std::size_t>(cut);
+  }
+  notes_.push_back(tone);
+}
+
 void SimMachine::Silence() {
   const double now = Now();
   std::erase_if(notes_, [now](const Tone& t) { return t.start > now; });

@@ -19,14 +19,18 @@ class SimMachine : public Machine {
   void PollInput() override {}
   void Idle() override { Advance(1000); }
   void DirectWrite() override;
-  void Sound(const Tone& tone) override { notes_.push_back(tone); }
+  void Sound(const Tone& tone) override;
   void Silence() override;
 
   // Moves virtual time on; the tick hook runs after every move.
   void Advance(int64_t microseconds);
   void SetTickHook(std::function<void()> hook) { tick_ = std::move(hook); }
 
+  // The log of notes, oldest first. It keeps the newest kNoteLogLimit or more, so a
+  // long run's memory stays flat; NotesDropped() counts what has gone from its front.
   const std::vector<Tone>& Notes() const { return notes_; }
+  std::size_t NotesDropped() const { return notes_dropped_; }
+  static constexpr std::size_t kNoteLogLimit = 10000;
   int64_t Microseconds() const { return elapsed_us_; }
 
  private:
@@ -34,6 +38,7 @@ class SimMachine : public Machine {
   int64_t elapsed_us_ = 0;
   int64_t write_debt_ns_ = 0;
   std::vector<Tone> notes_;
+  std::size_t notes_dropped_ = 0;
   std::function<void()> tick_;
 };
 

@@ -79,7 +79,8 @@ class Replay {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const int offset = CellOffset(row, column) + static_cast<int>(2 * i);
       if (offset >= kVisibleBytes) return false;
-      if (page.bytes[static_cast<std::size_t>(offset)] != static_cast<uint8_t>(text[i])) return false;
+      if (page.bytes[static_cast<std::size_t>(offset)] != static_cast<uint8_t>(text[i]))
+        return false;
     }
     return true;
   }
@@ -195,12 +196,17 @@ class Replay {
   void PrintNotes() {
     const double now = machine_.Now();
     const auto& notes = machine_.Notes();
-    while (notes_printed_ < notes.size() && notes[notes_printed_].start <= now + 1e-9) {
-      const Tone& t = notes[notes_printed_++];
+    // notes_printed_ counts from the first note ever logged; the log may have
+    // dropped its oldest notes since.
+    std::size_t i =
+        notes_printed_ > machine_.NotesDropped() ? notes_printed_ - machine_.NotesDropped() : 0;
+    for (; i < notes.size() && notes[i].start <= now + 1e-9; ++i) {
+      const Tone& t = notes[i];
       char buf[96];
       std::snprintf(buf, sizeof buf, "%.4f %.2f %.4f\n", t.start, t.frequency, t.length);
       std::cout << buf;
     }
+    notes_printed_ = machine_.NotesDropped() + i;
   }
 
   void PrintState() {
@@ -217,8 +223,8 @@ class Replay {
     auto num = [](double v) { return Num(v); };
     std::ostringstream o;
     o << "{\"clock\":" << Num(machine_.SecondsSinceMidnight()) << ",\"mode\":" << s.GameMode
-      << ",\"player\":" << s.CurrentPlayer << ",\"names\":"
-      << list(s.PlayerName.begin() + 1, s.PlayerName.end(), Json)
+      << ",\"player\":" << s.CurrentPlayer
+      << ",\"names\":" << list(s.PlayerName.begin() + 1, s.PlayerName.end(), Json)
       << ",\"scores\":" << list(s.Score.begin() + 1, s.Score.end(), num)
       << ",\"lamps\":" << list(s.Lamps.begin() + 1, s.Lamps.end(), num)
       << ",\"bets\":" << list(s.Bet.begin() + 1, s.Bet.end(), num)
