@@ -31,8 +31,9 @@ SharedBlock LauncherBlock(float video_segment);
 uint16_t SegmentOf(const SharedBlock& block);
 bool IsMono(const SharedBlock& block);
 
-// Longest name the encoding accepts; typed names are at most 16 characters.
-inline constexpr std::size_t kMaxEncodedName = 64;
+// Longest name the encoding accepts: the name field takes at most 16 characters,
+// and a longer name would run past the high-score table's points column.
+inline constexpr std::size_t kMaxEncodedName = 16;
 
 std::vector<uint8_t> EncodeBlock(const SharedBlock& block);
 

@@ -65,7 +65,7 @@ TEST(SharedBlock, MalformedBlocksAreRejectedWithOneLine) {
       {"colour out of range", with([&](auto& b) { b[colours] = 99; })},
       {"segment", with([&](auto& b) { std::memset(&b[segment], 0, 4); })},
       {"name length past the data", with([&](auto& b) { b[names] = 0xFF; b[names + 1] = 0x7F; })},
-      {"name too long", with([&](auto& b) { b[names] = 200; b[names + 1] = 0; })},
+      {"name too long", with([&](auto& b) { b[names] = 17; b[names + 1] = 0; })},
       {"negative points", with([&](auto& b) { b[points_end - 1] = 0xBF; b[points_end - 2] = 0xF0; })},
       {"NaN points", with([&](auto& b) { std::memset(&b[points_end - 8], 0xFF, 8); })},
   };
