@@ -93,7 +93,7 @@ TEST(ProgramStart, BlockSurvivesTheHandOverWithTheArguments) {
   SharedBlock block = LauncherBlock(kMonoSegment);
   for (int i = 0; i < 15; ++i)
     block.Colours[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
-  block.HighScoreNames[1] = "\x8E\x99 PELAAJA 16 MERK";  // CP437 bytes, 16 characters
+  block.HighScoreNames[1] = "\x8E\x99 PELAAJA 16 MK";  // CP437 bytes, 16 characters
   block.HighScorePoints[1] = 123456789012.0;
   block.HighScoreNames[11] = "";
   const ChildRun run = RunChild([&] {
