@@ -23,6 +23,9 @@ void Synth::Add(int64_t start, int64_t samples, double frequency) {
   while (!tones_.empty() && tones_.back().start >= start) tones_.pop_back();
   if (!tones_.empty() && tones_.back().end > start) tones_.back().end = start;
   tones_.push_back(Voice{start, start + samples, frequency / rate_});
+  // An output that has stopped asking for samples (a device gone mid-game) must not
+  // make the game's notes pile up: keep the newest ones only.
+  while (tones_.size() > kMaxPending) tones_.pop_front();
 }
 
 void Synth::DropPending() {

@@ -23,8 +23,9 @@ class Synth {
   void Add(int64_t start, int64_t samples, double frequency);
   // Forgets the tones that have not started yet; the one sounding rings out.
   void DropPending();
-  // Tones added and not yet finished.
+  // Tones added and not yet finished; at most kMaxPending (the game queues a few dozen).
   std::size_t Pending() const { return tones_.size(); }
+  static constexpr std::size_t kMaxPending = 4096;
 
   // The next `count` samples, in -1..1; moves the sample clock on.
   void Render(float* out, std::size_t count);

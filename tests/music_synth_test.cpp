@@ -71,5 +71,15 @@ TEST(Synth, DroppingPendingTonesLetsTheSoundingOneRingOut) {
   EXPECT_EQ(synth.Position(), static_cast<int64_t>(head.size() + rest.size()));
 }
 
+TEST(Synth, AStalledOutputKeepsOnlyTheNewestTones) {
+  // Nothing renders (the device stopped), while a long game keeps queuing notes.
+  Synth synth(kRate, kVolume);
+  const int64_t note = kRate / 10;
+  for (int64_t i = 0; i < 3 * static_cast<int64_t>(Synth::kMaxPending); ++i) {
+    synth.Add(i * note, note, 440.0 + static_cast<double>(i % 12));
+  }
+  EXPECT_EQ(synth.Pending(), Synth::kMaxPending);
+}
+
 }  // namespace
 }  // namespace zeko
