@@ -23,7 +23,8 @@ void StartUp(Game& g) {
   s.BankSize = 475;
   CapsLockOn(g);
   // The old floppy-controller port write is left out: there is no such port here.
-  for (int i = 0; i < 15; ++i) s.block.Colours[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
+  for (int i = 0; i < 15; ++i)
+    s.block.Colours[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
   FillPrefixTable(g);
   SetKeyTrap(g, ShowHelp);
   KeyTrapOn(g);

@@ -12,9 +12,7 @@
 namespace zeko {
 namespace {
 
-std::filesystem::path PathOf(const Game& g, const std::string& name) {
-  return g.folder / name;
-}
+std::filesystem::path PathOf(const Game& g, const std::string& name) { return g.folder / name; }
 
 std::vector<uint8_t> ReadWhole(const std::filesystem::path& path) {
   std::error_code ec;
@@ -26,7 +24,8 @@ std::vector<uint8_t> ReadWhole(const std::filesystem::path& path) {
   if (!in) {
     throw FatalError(path.filename().string() + ": cannot be read (" + std::strerror(errno) + ")");
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) throw FatalError(path.filename().string() + ": read error");
   return bytes;
 }
@@ -55,7 +54,8 @@ std::vector<uint8_t> EncodeScreenFile(uint16_t segment, const uint8_t* data, std
   return out;
 }
 
-std::string DecodeScreenFile(const std::vector<uint8_t>& file, uint8_t* page, std::size_t page_size) {
+std::string DecodeScreenFile(const std::vector<uint8_t>& file, uint8_t* page,
+                             std::size_t page_size) {
   if (file.empty()) return "empty file";
   if (file[0] != kScreenSignature) return "not a screen image (wrong signature)";
   if (file.size() < 7) return "truncated header";

@@ -25,6 +25,7 @@ void RestoreScreen(Game& g, int slot);
 // The codec itself, for the tools and tests.
 std::vector<uint8_t> EncodeScreenFile(uint16_t segment, const uint8_t* data, std::size_t length);
 // Fills page from file bytes; returns an empty text or the reason it cannot.
-std::string DecodeScreenFile(const std::vector<uint8_t>& file, uint8_t* page, std::size_t page_size);
+std::string DecodeScreenFile(const std::vector<uint8_t>& file, uint8_t* page,
+                             std::size_t page_size);
 
 }  // namespace zeko

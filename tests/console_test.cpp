@@ -44,8 +44,9 @@ TEST(Console, AttributeArithmetic) {
     bool keep_bg;
     int attribute;
   };
-  const Case cases[] = {{31, 1, false, 0x9F}, {18, 0, false, 0x82}, {15, 0, true, 0x7F},
-                        {15, 0, false, 0x0F}, {0, 7, false, 0x70},  {BRIGHTWHITE + 16, 0, false, 0x8F}};
+  const Case cases[] = {{31, 1, false, 0x9F}, {18, 0, false, 0x82},
+                        {15, 0, true, 0x7F},  {15, 0, false, 0x0F},
+                        {0, 7, false, 0x70},  {BRIGHTWHITE + 16, 0, false, 0x8F}};
   for (const Case& c : cases) {
     SimRun run;
     Game& g = run.g();

@@ -14,9 +14,9 @@ TEST(Keyboard, Utf8LettersArriveAsCp437AndCapsLockSwapsCase) {
     uint8_t arrives;
   };
   const Case cases[] = {
-      {"a", false, 'a'},  {"a", true, 'A'},   {"A", true, 'a'},    {"ä", false, 0x84},
-      {"ä", true, 0x8E},  {"Ä", true, 0x84},  {"ö", true, 0x99},   {"Ö", true, 0x94},
-      {"å", true, 0x8F},  {"é", false, 0x82}, {"ü", false, 0x81},  {"5", true, '5'},
+      {"a", false, 'a'}, {"a", true, 'A'},   {"A", true, 'a'},   {"ä", false, 0x84},
+      {"ä", true, 0x8E}, {"Ä", true, 0x84},  {"ö", true, 0x99},  {"Ö", true, 0x94},
+      {"å", true, 0x8F}, {"é", false, 0x82}, {"ü", false, 0x81}, {"5", true, '5'},
   };
   for (const Case& c : cases) {
     Keyboard kb;
@@ -32,9 +32,9 @@ TEST(Keyboard, CharactersWithoutACp437FormAreDropped) {
   int dropped = 0;
   EXPECT_EQ(Utf8ToCp437("a€b🙂c", &dropped), "abc");
   EXPECT_EQ(dropped, 2);
-  EXPECT_EQ(Utf8ToCp437("\xC3"), "");       // cut short
-  EXPECT_EQ(Utf8ToCp437("\xC0\xAF"), "");   // overlong '/'
-  EXPECT_EQ(Utf8ToCp437("x\x80y"), "xy");   // stray continuation byte
+  EXPECT_EQ(Utf8ToCp437("\xC3"), "");      // cut short
+  EXPECT_EQ(Utf8ToCp437("\xC0\xAF"), "");  // overlong '/'
+  EXPECT_EQ(Utf8ToCp437("x\x80y"), "xy");  // stray continuation byte
 }
 
 TEST(Keyboard, EveryCp437GlyphMapsBack) {

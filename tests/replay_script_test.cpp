@@ -38,18 +38,18 @@ TEST(ReplayScript, ParsesEveryCommand) {
 
 TEST(ReplayScript, BadLinesAreReportedWithTheirNumber) {
   const char* bad[] = {
-      "jump 3",                   // unknown command
-      "wait",                     // missing number
-      "wait -1",                  // negative
-      "until 0 1 \"A\"",          // row out of range
-      "until 1 81 \"A\"",         // column out of range
-      "type \"unterminated",      // no closing quote
-      "type \"€\"",               // no CP437 form
-      "type \"a\\n\"",            // unknown escape
-      "key F11",                  // no such key
-      "key ENTER 0",              // count out of range
-      "expect-attr 1 1 256",      // not a byte
-      "screen now",               // trailing text
+      "jump 3",               // unknown command
+      "wait",                 // missing number
+      "wait -1",              // negative
+      "until 0 1 \"A\"",      // row out of range
+      "until 1 81 \"A\"",     // column out of range
+      "type \"unterminated",  // no closing quote
+      "type \"€\"",           // no CP437 form
+      "type \"a\\n\"",        // unknown escape
+      "key F11",              // no such key
+      "key ENTER 0",          // count out of range
+      "expect-attr 1 1 256",  // not a byte
+      "screen now",           // trailing text
   };
   for (const char* line : bad) {
     const ParsedScript p = ParseReplayScript(std::string("wait 1\n") + line + "\n");

@@ -10,9 +10,9 @@ namespace {
 SharedBlock Sample() {
   SharedBlock b = LauncherBlock(kMonoSegment);
   for (int i = 0; i < 15; ++i) b.Colours[i] = static_cast<int16_t>(i + 1);
-  b.HighScoreNames[1] = "\x8E\x99 PELAAJA";  // Ä and Ö survive as CP437 bytes
-  b.HighScorePoints[1] = 9007199254740992.0;    // 2^53 stays exact
-  b.HighScorePoints[2] = 16777217.0;            // 2^24 + 1: lost in single precision
+  b.HighScoreNames[1] = "\x8E\x99 PELAAJA";   // Ä and Ö survive as CP437 bytes
+  b.HighScorePoints[1] = 9007199254740992.0;  // 2^53 stays exact
+  b.HighScorePoints[2] = 16777217.0;          // 2^24 + 1: lost in single precision
   return b;
 }
 
@@ -64,9 +64,18 @@ TEST(SharedBlock, MalformedBlocksAreRejectedWithOneLine) {
       {"version", with([](auto& b) { b[4] = 9; })},
       {"colour out of range", with([&](auto& b) { b[colours] = 99; })},
       {"segment", with([&](auto& b) { std::memset(&b[segment], 0, 4); })},
-      {"name length past the data", with([&](auto& b) { b[names] = 0xFF; b[names + 1] = 0x7F; })},
-      {"name too long", with([&](auto& b) { b[names] = 17; b[names + 1] = 0; })},
-      {"negative points", with([&](auto& b) { b[points_end - 1] = 0xBF; b[points_end - 2] = 0xF0; })},
+      {"name length past the data", with([&](auto& b) {
+         b[names] = 0xFF;
+         b[names + 1] = 0x7F;
+       })},
+      {"name too long", with([&](auto& b) {
+         b[names] = 17;
+         b[names + 1] = 0;
+       })},
+      {"negative points", with([&](auto& b) {
+         b[points_end - 1] = 0xBF;
+         b[points_end - 2] = 0xF0;
+       })},
       {"NaN points", with([&](auto& b) { std::memset(&b[points_end - 8], 0xFF, 8); })},
   };
   for (const Case& c : cases) {

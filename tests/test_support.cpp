@@ -1,7 +1,8 @@
 #include "tests/test_support.h"
 
-#include <atomic>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "platform/cp437.h"
 
@@ -24,7 +25,8 @@ SimRun::~SimRun() {
 
 std::string SimRun::Text(int row, int column, int length) const {
   std::string out;
-  for (int i = 0; i < length; ++i) out.push_back(static_cast<char>(machine.Page().Char(row, column + i)));
+  for (int i = 0; i < length; ++i)
+    out.push_back(static_cast<char>(machine.Page().Char(row, column + i)));
   return out;
 }
 

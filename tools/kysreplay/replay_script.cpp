@@ -76,13 +76,20 @@ class LineReader {
 
 std::optional<std::string> NamedKey(const std::string& name) {
   static const std::map<std::string, std::string> kKeys = {
-      {"ENTER", "\r"},  {"BACKSPACE", "\b"},
-      {"ESC", "\x1B"},  {"TAB", "\t"},
-      {"UP", ExtendedKey(scan::Up)},     {"DOWN", ExtendedKey(scan::Down)},
-      {"LEFT", ExtendedKey(scan::Left)}, {"RIGHT", ExtendedKey(scan::Right)},
-      {"HOME", ExtendedKey(scan::Home)}, {"END", ExtendedKey(scan::End)},
-      {"PGUP", ExtendedKey(scan::PgUp)}, {"PGDN", ExtendedKey(scan::PgDn)},
-      {"INS", ExtendedKey(scan::Ins)},   {"DEL", ExtendedKey(scan::Del)},
+      {"ENTER", "\r"},
+      {"BACKSPACE", "\b"},
+      {"ESC", "\x1B"},
+      {"TAB", "\t"},
+      {"UP", ExtendedKey(scan::Up)},
+      {"DOWN", ExtendedKey(scan::Down)},
+      {"LEFT", ExtendedKey(scan::Left)},
+      {"RIGHT", ExtendedKey(scan::Right)},
+      {"HOME", ExtendedKey(scan::Home)},
+      {"END", ExtendedKey(scan::End)},
+      {"PGUP", ExtendedKey(scan::PgUp)},
+      {"PGDN", ExtendedKey(scan::PgDn)},
+      {"INS", ExtendedKey(scan::Ins)},
+      {"DEL", ExtendedKey(scan::Del)},
   };
   if (auto it = kKeys.find(name); it != kKeys.end()) return it->second;
   if (name.size() >= 2 && name[0] == 'F') {

@@ -9,13 +9,27 @@
 namespace zeko {
 
 struct ReplayCommand {
-  enum class Kind { Wait, Until, Type, Key, Answer, Expect, ExpectAttr, Screen, Attrs, State, Notes, Png, End };
+  enum class Kind {
+    Wait,
+    Until,
+    Type,
+    Key,
+    Answer,
+    Expect,
+    ExpectAttr,
+    Screen,
+    Attrs,
+    State,
+    Notes,
+    Png,
+    End
+  };
   Kind kind = Kind::End;
   int line = 0;
-  double seconds = 0;     // wait; until's limit
+  double seconds = 0;  // wait; until's limit
   int row = 0, column = 0;
-  int number = 0;         // expect-attr's value; key's count
-  std::string text;       // CP437 (until, type, expect); key: the key itself; png: file name
+  int number = 0;    // expect-attr's value; key's count
+  std::string text;  // CP437 (until, type, expect); key: the key itself; png: file name
 };
 
 struct ParsedScript {
