@@ -9,9 +9,12 @@ ToneGenerator::ToneGenerator(Machine& machine) : machine_(machine) {}
 void ToneGenerator::Play(std::string_view text, const std::vector<std::string>& references) {
   const std::vector<MusicNote> notes = ParseMusic(text, settings_, references);
   const double now = machine_.Now();
+  // A note asked for within a few milliseconds of the last one's end follows it
+  // without a gap: the flow's own polling must not stretch a typed line's pace.
+  const double from = now - timeline_end_ < kJoinSeconds ? timeline_end_ : now;
   double foreground_end = 0;
   for (const MusicNote& note : notes) {
-    const double start = std::max(now, timeline_end_);
+    const double start = std::max(from, timeline_end_);
     machine_.Sound(Tone{start, note.frequency, note.sounding, note.length});
     timeline_end_ = start + note.length;
     if (note.background) {

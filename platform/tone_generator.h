@@ -27,6 +27,9 @@ class ToneGenerator {
   int QueuedNotes();
   const MusicSettings& Settings() const { return settings_; }
 
+  // How late after the previous note's end a new text may come and still follow it.
+  static constexpr double kJoinSeconds = 0.005;
+
  private:
   Machine& machine_;
   MusicSettings settings_;

@@ -4,6 +4,7 @@
 
 #include "screen/colors.h"
 #include "screen/console.h"
+#include "screen/sound.h"
 #include "show/music.h"
 #include "tests/test_support.h"
 
@@ -50,6 +51,17 @@ TEST(TypeText, PrintsEachCharacterAndClicksAfterIt) {
   EXPECT_EQ(notes[1].frequency, 0);
   EXPECT_GE(run.machine.Now(), notes[3].start + notes[3].length);
   EXPECT_GE(notes[2].start, notes[1].start + notes[1].length);
+}
+
+TEST(TypeText, ALongLineKeepsTheClickPaceExactly) {
+  // 11.25 / tempo s a character: the flow's 1 ms polls must not add up over a line.
+  SimRun run;
+  Game& g = run.g();
+  PlayMusic(g, "MF T170 L4 O4 P64");  // the tempo the background tune leaves
+  const double before = run.machine.Now();
+  TypeText(g, 12, 1, std::string(200, 'A'));
+  const double per_character = (run.machine.Now() - before) / 200;
+  EXPECT_NEAR(per_character, 11.25 / 170, 0.0001);
 }
 
 TEST(TypeText, AnEmptyTextOnlyPlacesTheCursor) {

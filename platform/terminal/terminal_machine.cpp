@@ -26,6 +26,9 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // VGA text blink: 32 frames shown, 32 hidden at 70 Hz.
 constexpr double kBlinkHalfSeconds = 32.0 / 70.0;
 constexpr double kPollSeconds = 0.001;
+// With the idle yield on, the keyboard is read when the idle wait saw input arrive;
+// this is the longest it goes unread while the game is busy and never idles.
+constexpr double kBusyPollSeconds = 0.02;
 constexpr double kWriteChunkSeconds = 0.003;
 // After a termination signal the main loop gets this long to notice it before the
 // signal handler restores the terminal by itself (a loop that never reaches the machine).
@@ -213,7 +216,11 @@ char AsciiFallback(uint8_t code) {
   }
 }
 
-TerminalMachine::TerminalMachine(const TerminalOptions& options) : options_(options) {}
+TerminalMachine::TerminalMachine(const TerminalOptions& options) : options_(options) {
+  // The naive form, polling without pause, for side-by-side measurements only.
+  const char* no_idle = std::getenv("ZEKO_NO_IDLE");
+  idle_yield_ = no_idle == nullptr || *no_idle == '\0' || std::strcmp(no_idle, "0") == 0;
+}
 
 TerminalMachine::~TerminalMachine() { Close(); }
 
@@ -282,6 +289,9 @@ bool TerminalMachine::Start(std::string* error) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
+  // A frame is always finished: ncurses would otherwise stop drawing to look for
+  // typeahead, cutting a frame into pieces with a poll between them.
+  typeahead(-1);
   leaveok(stdscr, TRUE);
   set_escdelay(25);
   // Terminals that ignore keypad-transmit mode send the cursor keys in their other form.
@@ -323,6 +333,9 @@ bool TerminalMachine::Start(std::string* error) {
   }
   open_ = true;
   HandleResize();
+  // Clearing the terminal is not a page frame: the first page drawn (the title) must
+  // not wait a frame's time behind it.
+  last_frame_ = -1;
   return true;
 }
 
@@ -370,15 +383,19 @@ double TerminalMachine::SecondsSinceMidnight() {
 void TerminalMachine::PollInput() {
   CheckSignals();
   if (!open_) return;
-  const double now = Now();
-  if (now - last_poll_ >= kPollSeconds) {
-    last_poll_ = now;
-    wint_t key = 0;
-    int status;
-    while ((status = get_wch(&key)) != ERR) HandleKey(status, static_cast<unsigned>(key));
-    CheckSignals();
-  }
+  // Each read costs ncurses a system call or two; with the idle yield on, Idle reads
+  // as soon as its wait sees input arrive, so here it is only a backstop for stretches
+  // in which the game is busy and never idles.
+  if (Now() - last_poll_ >= (idle_yield_ ? kBusyPollSeconds : kPollSeconds)) ReadInput();
   RenderIfDue();
+}
+
+void TerminalMachine::ReadInput() {
+  last_poll_ = Now();
+  wint_t key = 0;
+  int status;
+  while ((status = get_wch(&key)) != ERR) HandleKey(status, static_cast<unsigned>(key));
+  CheckSignals();
 }
 
 void TerminalMachine::HandleKey(int status, unsigned key) {
@@ -451,11 +468,13 @@ void TerminalMachine::HandleKey(int status, unsigned key) {
 void TerminalMachine::Idle() {
   CheckSignals();
   RenderIfDue();
-  // Waits for input for at most a millisecond; a key ends the wait at once.
+  if (!idle_yield_) return;
+  // Waits for input for at most a millisecond; a key ends the wait at once and is read
+  // now, so the next wait sleeps again. A signal (a resize) interrupts it the same way.
   struct pollfd input {
     STDIN_FILENO, POLLIN, 0
   };
-  poll(&input, 1, 1);
+  if (poll(&input, 1, 1) != 0) ReadInput();
   CheckSignals();
 }
 
@@ -489,6 +508,7 @@ void TerminalMachine::Silence() {
 void TerminalMachine::Flush() {
   CheckSignals();
   Render(false);
+  if (unsent_ && open_ && !too_small_) SendFrame(Now());
 }
 
 void TerminalMachine::RenderIfDue() {
@@ -522,7 +542,8 @@ short TerminalMachine::PairOf(int fg, int bg) const {
   return static_cast<short>(1 + fg * 8 + bg);
 }
 
-void TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden) {
+int TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden,
+                              bool force) {
   attr_t attrs = A_NORMAL;
   short pair = 0;
   if (options_.mono) {
@@ -545,27 +566,36 @@ void TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, 
   const int y = origin_row_ + row;
   const int x = origin_column_ + column;
   if (hidden) code = ' ';
+  char32_t glyph = utf8_ ? Cp437ToUnicode(code) : static_cast<char32_t>(AsciiFallback(code));
+  if (glyph == 0xA0) glyph = ' ';
+  const uint64_t drawn_as = static_cast<uint64_t>(glyph) << 32 | static_cast<uint64_t>(attrs) |
+                            static_cast<uint64_t>(static_cast<uint16_t>(pair)) << 48;
+  // A blank shows only its background: its foreground and intensity cannot be seen.
+  const bool plain_blank = glyph == ' ' && (attrs & (A_UNDERLINE | A_REVERSE)) == 0;
+  const uint64_t looks_as = plain_blank ? uint64_t{1} << 63 | ((attr >> 4) & 7) : drawn_as;
+  const auto at = static_cast<std::size_t>(row * kColumns + column);
+  if (!force && drawn_as_[at] == drawn_as) return 0;
+  const int change = force || looks_as_[at] != looks_as ? 2 : 1;
+  drawn_as_[at] = drawn_as;
+  looks_as_[at] = looks_as;
   if (utf8_) {
-    char32_t glyph = Cp437ToUnicode(code);
-    if (glyph == 0xA0) glyph = ' ';
     const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
     cchar_t cell;
     setcchar(&cell, text, attrs, pair, nullptr);
     mvadd_wch(y, x, &cell);
   } else {
     mvaddch(y, x,
-            static_cast<chtype>(static_cast<unsigned char>(AsciiFallback(code))) | attrs |
-                COLOR_PAIR(pair));
+            static_cast<chtype>(static_cast<unsigned char>(glyph)) | attrs | COLOR_PAIR(pair));
   }
+  return change;
 }
 
 void TerminalMachine::Render(bool force) {
   if (!open_ || too_small_) return;
   const double now = Now();
-  last_frame_ = now;
   const bool phase_hidden = std::fmod(now, 2 * kBlinkHalfSeconds) >= kBlinkHalfSeconds;
   const uint8_t* page = Page().bytes.data();
-  if (!force && shown_valid_ && std::memcmp(page, shown_.data(), kVisibleBytes) == 0 &&
+  if (!force && !unsent_ && shown_valid_ && std::memcmp(page, shown_.data(), kVisibleBytes) == 0 &&
       (!blink_visible_ || phase_hidden == last_phase_hidden_)) {
     return;
   }
@@ -581,19 +611,31 @@ void TerminalMachine::Render(bool force) {
         shown_hidden_[cell] == hidden) {
       continue;
     }
-    DrawCell(cell / kColumns, cell % kColumns, code, attr, hidden);
     shown_[2 * cell] = code;
     shown_[2 * cell + 1] = attr;
     shown_hidden_[cell] = hidden;
-    changed = true;
+    const int change =
+        DrawCell(cell / kColumns, cell % kColumns, code, attr, hidden, force || !shown_valid_);
+    if (change != 0 && !unsent_) {
+      unsent_ = true;
+      unsent_since_ = now;
+    }
+    if (change == 2) changed = true;
   }
   shown_valid_ = true;
   blink_visible_ = any_blink;
   last_phase_hidden_ = phase_hidden;
-  if (changed) {
-    refresh();
-    ++frames_;
-  }
+  // Frames are paced from the last one sent, so a lone change after a quiet spell (a
+  // typed key) is drawn at once and a stream of them at most 60 a second. Changes no
+  // one can see ride along with the next frame, or go out a frame's time later.
+  if (changed || (unsent_ && now - unsent_since_ >= kFrameSeconds)) SendFrame(now);
+}
+
+void TerminalMachine::SendFrame(double now) {
+  last_frame_ = now;
+  unsent_ = false;
+  refresh();
+  ++frames_;
 }
 
 }  // namespace zeko

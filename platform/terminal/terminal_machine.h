@@ -51,9 +51,14 @@ class TerminalMachine : public Machine {
   void RenderIfDue();
   void Render(bool force);
   short PairOf(int fg, int bg) const;
-  void DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden);
+  // Draws the cell unless it is already drawn so (force: draw anyway). Returns 0 when
+  // nothing was drawn, 1 when only what cannot be seen changed (the foreground of a
+  // blank), 2 when the cell looks different.
+  int DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden, bool force);
   void HandleResize();
   void HandleKey(int status, unsigned key);
+  void ReadInput();  // moves every waiting key into Keys()
+  void SendFrame(double now);
   void SleepSeconds(double seconds);
 
   TerminalOptions options_;
@@ -67,13 +72,21 @@ class TerminalMachine : public Machine {
   // What is on the terminal now: the bytes drawn and the blink phase they were drawn in.
   std::array<uint8_t, kVisibleBytes> shown_{};
   std::array<bool, kVisibleBytes / 2> shown_hidden_{};
+  // How each cell was drawn (glyph, attributes, colour pair), and how it looks: a
+  // change that cannot be seen (a cleared page over a blank one) is sent with the next
+  // frame rather than costing a frame of its own.
+  std::array<uint64_t, kVisibleBytes / 2> drawn_as_{};
+  std::array<uint64_t, kVisibleBytes / 2> looks_as_{};
+  bool unsent_ = false;  // cells drawn that no frame has sent yet
+  double unsent_since_ = 0;
   bool shown_valid_ = false;
   bool blink_visible_ = false;  // the last frame had blinking cells on it
   bool last_phase_hidden_ = false;
 
-  double last_frame_ = -1;
+  double last_frame_ = -1;  // when the last frame was sent
   double last_poll_ = -1;
-  double write_due_ = 0;  // when the paced direct writes so far are paid off
+  bool idle_yield_ = true;  // ZEKO_NO_IDLE=1 switches it off, for measurements
+  double write_due_ = 0;    // when the paced direct writes so far are paid off
   uint64_t frames_ = 0;
 };
 

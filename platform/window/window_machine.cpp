@@ -36,6 +36,13 @@ class WindowMachine : public Machine {
       throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A 720 x 400 picture needs no GPU; SDL's own software renderer keeps the program
+    // small (an OpenGL renderer on a machine without a GPU loads a whole software
+    // rasteriser, some 85 MB). SDL_RENDER_DRIVER in the environment still chooses.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     int scale = 2;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {

@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""Measures the real programs in a pseudo-terminal whose output is decoded by libvterm.
+
+  bench/terminal_measure.py [--game DIR] [--seconds S] [SECTION ...]
+
+Sections (default: all): startup, cpu, output, echo, roulette, memory.
+  startup  kyscolor to the first full frame of the title page, 20 runs
+  cpu      CPU share over S seconds (default 20) while waiting in the attract loop, at
+           the stake prompt with the roulette spinning and on the game-over table;
+           each with the 1 ms idle yield and with it switched off (ZEKO_NO_IDLE=1)
+  output   bytes and frames a second written while the roulette spins, nothing typed
+  echo     keypress to echoed cell, 200 keys typed into the name field 40-120 ms apart
+  roulette draws a second at the stake prompt, counted by a uprobe on the random
+           generator (needs root and perf), with and without the idle yield
+  memory   peak resident memory of the terminal program (/usr/bin/time -v)
+
+Sound is on: the programs open SDL audio; with no sound card SDL_AUDIODRIVER=dummy
+(the default here, --audio-driver to change) keeps the synthesiser and its thread
+running in real time.
+"""
+
+import argparse
+import ctypes
+import fcntl
+import os
+import pty
+import random
+import re
+import select
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+ROWS, COLUMNS = 25, 80
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_GAME = os.path.join(os.path.dirname(HERE), "build-perf", "game")
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+class VTermPos(ctypes.Structure):
+    _fields_ = [("row", ctypes.c_int), ("col", ctypes.c_int)]
+
+
+class Screen:
+    """A libvterm screen fed with everything the program writes."""
+
+    _lib = None
+
+    def __init__(self, rows, columns):
+        if Screen._lib is None:
+            lib = ctypes.CDLL("libvterm.so.0")
+            lib.vterm_new.restype = ctypes.c_void_p
+            lib.vterm_new.argtypes = [ctypes.c_int, ctypes.c_int]
+            lib.vterm_set_utf8.argtypes = [ctypes.c_void_p, ctypes.c_int]
+            lib.vterm_obtain_screen.restype = ctypes.c_void_p
+            lib.vterm_obtain_screen.argtypes = [ctypes.c_void_p]
+            lib.vterm_screen_reset.argtypes = [ctypes.c_void_p, ctypes.c_int]
+            lib.vterm_input_write.restype = ctypes.c_size_t
+            lib.vterm_input_write.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
+            lib.vterm_output_read.restype = ctypes.c_size_t
+            lib.vterm_output_read.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
+            lib.vterm_screen_get_cell.restype = ctypes.c_int
+            lib.vterm_screen_get_cell.argtypes = [ctypes.c_void_p, VTermPos, ctypes.c_void_p]
+            lib.vterm_free.argtypes = [ctypes.c_void_p]
+            Screen._lib = lib
+        self.lib = Screen._lib
+        self.vt = self.lib.vterm_new(rows, columns)
+        self.lib.vterm_set_utf8(self.vt, 1)
+        self.screen = self.lib.vterm_obtain_screen(self.vt)
+        self.lib.vterm_screen_reset(self.screen, 1)
+        self.cell_buffer = ctypes.create_string_buffer(256)
+
+    def feed(self, data):
+        self.lib.vterm_input_write(self.vt, data, len(data))
+        answer = ctypes.create_string_buffer(4096)
+        n = self.lib.vterm_output_read(self.vt, answer, 4096)
+        return answer.raw[:n]
+
+    def char(self, row, column):
+        """The character at (row, column), both from 1; a blank for an empty cell."""
+        self.lib.vterm_screen_get_cell(self.screen, VTermPos(row - 1, column - 1), self.cell_buffer)
+        code = struct.unpack_from("I", self.cell_buffer.raw, 0)[0]
+        return " " if code == 0 else chr(code)
+
+    def text(self, row, column, length):
+        return "".join(self.char(row, column + i) for i in range(length))
+
+    def close(self):
+        self.lib.vterm_free(self.vt)
+
+
+class Program:
+    """One run of a launcher in a pseudo-terminal of ROWS x COLUMNS."""
+
+    def __init__(self, game_dir, argv, env_extra=None, wrap=None):
+        env = dict(os.environ)
+        env.update({"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
+        env.update(env_extra or {})
+        command = (wrap or []) + argv
+        self.start = time.monotonic()
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+                os.chdir(game_dir)
+                os.execvpe(command[0], command, env)
+            finally:
+                os._exit(127)
+        self.screen = Screen(ROWS, COLUMNS)
+        self.bytes = 0
+        self.reads = []  # (time, byte count) of every read from the terminal
+        self.status = None
+
+    def pump(self, timeout):
+        """Reads what is there (waiting at most `timeout` s for it); False at end of output."""
+        ready, _, _ = select.select([self.fd], [], [], max(0.0, timeout))
+        if not ready:
+            return True
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:
+            return False
+        if not data:
+            return False
+        now = time.monotonic()
+        self.bytes += len(data)
+        self.reads.append((now, len(data)))
+        answer = self.screen.feed(data)
+        if answer:
+            os.write(self.fd, answer)
+        return True
+
+    def wait_for(self, done, seconds):
+        """Pumps until done() holds; the moment it first held, or None after `seconds`."""
+        end = time.monotonic() + seconds
+        while True:
+            if done():
+                return time.monotonic()
+            left = end - time.monotonic()
+            if left <= 0 or not self.pump(min(left, 0.05)):
+                return None
+
+    def wait_text(self, row, column, text, seconds=30):
+        if self.wait_for(lambda: self.screen.text(row, column, len(text)) == text, seconds) is None:
+            raise RuntimeError(f"timed out waiting for {text!r} at ({row}, {column}); row shows "
+                               f"{self.screen.text(row, 1, COLUMNS)!r}")
+
+    def idle(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if not self.pump(end - time.monotonic()):
+                break
+
+    def type(self, data):
+        os.write(self.fd, data)
+
+    def cpu_seconds(self):
+        """User + system CPU of the program's process (every thread), from /proc."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+    def stop(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            end = time.monotonic() + 5
+            while time.monotonic() < end:
+                self.pump(0.02)
+                pid, status = os.waitpid(self.pid, os.WNOHANG)
+                if pid:
+                    self.status = status
+                    break
+            else:
+                os.kill(self.pid, signal.SIGKILL)
+                _, self.status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        self.screen.close()
+
+
+# --- Getting the program where it waits ---
+
+def to_title(p):
+    p.wait_text(10, 23, "≡≡≡  T  I  E  T  O  V  I  S  A  ≡≡≡")
+
+
+def to_name_field(p):
+    to_title(p)
+    p.type(b"x")  # any key leaves the attract loop
+    p.wait_text(13, 28, "1 - TIETOKONETTA VASTAAN")
+    p.type(b"1")
+    p.wait_text(6, 32, "PELAAJAN NIMI:")
+    p.wait_for(lambda: p.screen.char(8, 32) == "*", 5)
+
+
+def to_stake_prompt(p):
+    to_name_field(p)
+    p.type(b"abc\r")
+    p.wait_text(12, 24, "ANNA PISTEMÄÄRÄ", 30)
+    p.wait_text(7, 46, "X", 5)
+
+
+def to_game_over_table(p):
+    to_stake_prompt(p)
+    p.type(b"100\r")
+    # The answer field's star (it blinks: wait for its shown half).
+    if p.wait_for(lambda: p.screen.char(16, 14) == "*", 60) is None:
+        raise RuntimeError("the answer field did not open")
+    p.type(b"zzz\r")
+    p.wait_text(13, 19, "P E L I   L O P P U I ! ! !", 60)
+    p.wait_text(19, 30, "PAINA JOTAIN", 20)
+
+
+# --- Sections ---
+
+def title_page_cells(game_dir):
+    """The title page's visible characters as the terminal should show them."""
+    with open(os.path.join(game_dir, "SCMN.000"), "rb") as f:
+        page = f.read()[7:4007]  # after the 7-byte header
+    cells = {}
+    for i in range(2000):
+        code, attr = page[2 * i], page[2 * i + 1]
+        if attr & 0x80 or code < 0x21 or code == 0xFF:
+            continue  # blinking (maybe in its hidden half), blank or a control picture
+        cells[(i // 80 + 1, i % 80 + 1)] = bytes([code]).decode("cp437")
+    return cells
+
+
+def measure_startup(args, results):
+    cells = title_page_cells(args.game)
+    times = []
+    for _ in range(args.runs):
+        p = Program(args.game, ["./kyscolor"], args.env)
+
+        def full():
+            return all(p.screen.char(r, c) == ch for (r, c), ch in cells.items())
+
+        moment = p.wait_for(full, 10)
+        p.stop()
+        if moment is None:
+            raise RuntimeError("the title page never came complete")
+        times.append(moment - p.start)
+    med = statistics.median(times)
+    results.append(("start-up, kyscolor to first full frame", "<= 50 ms",
+                    f"median {med * 1000:.1f} ms (min {min(times) * 1000:.1f}, max "
+                    f"{max(times) * 1000:.1f}, {len(times)} runs)", med <= 0.050))
+
+
+WAITS = [("attract loop", to_title), ("stake prompt, roulette spinning", to_stake_prompt),
+         ("game-over table", to_game_over_table)]
+
+
+def cpu_share(args, reach, no_idle):
+    env = dict(args.env)
+    if no_idle:
+        env["ZEKO_NO_IDLE"] = "1"
+    p = Program(args.game, ["./kyscolor"], env)
+    try:
+        reach(p)
+        p.idle(0.5)
+        cpu0, t0 = p.cpu_seconds(), time.monotonic()
+        p.idle(args.seconds)
+        cpu1, t1 = p.cpu_seconds(), time.monotonic()
+    finally:
+        p.stop()
+    return (cpu1 - cpu0) / (t1 - t0) * 100
+
+
+def measure_cpu(args, results):
+    for name, reach in WAITS:
+        share = cpu_share(args, reach, False)
+        results.append((f"CPU waiting: {name}", "<= 3 % of a core", f"{share:.2f} %", share <= 3))
+        if args.no_naive:
+            continue
+        naive = cpu_share(args, reach, True)
+        results.append((f"  same, idle yield off (ZEKO_NO_IDLE=1)", "(comparison)",
+                        f"{naive:.1f} %", True))
+
+
+def frames_of(reads, gap=0.004):
+    """Reads closer together than `gap` are parts of one frame."""
+    frames, last = 0, None
+    for moment, _ in reads:
+        if last is None or moment - last > gap:
+            frames += 1
+        last = moment
+    return frames
+
+
+def measure_output(args, results):
+    for no_idle in (False, True):
+        env = dict(args.env)
+        if no_idle:
+            env["ZEKO_NO_IDLE"] = "1"
+        p = Program(args.game, ["./kyscolor"], env)
+        try:
+            to_stake_prompt(p)
+            p.idle(0.5)
+            b0, r0, t0 = p.bytes, len(p.reads), time.monotonic()
+            p.idle(10)
+            t1 = time.monotonic()
+            rate = (p.bytes - b0) / (t1 - t0)
+            fps = frames_of(p.reads[r0:]) / (t1 - t0)
+        finally:
+            p.stop()
+        if no_idle:
+            results.append(("  same, idle yield off", "(comparison)",
+                            f"{rate / 1024:.2f} KB/s, {fps:.1f} frames/s", True))
+        else:
+            results.append(("terminal output, roulette spinning", "<= 8 KB/s, <= 60 frames/s",
+                            f"{rate / 1024:.2f} KB/s, {fps:.1f} frames/s", rate <= 8192 and fps <= 60))
+
+
+def measure_echo(args, results):
+    p = Program(args.game, ["./kyscolor"], args.env)
+    latencies = []
+    try:
+        to_name_field(p)
+        p.idle(0.3)
+        for _ in range(args.keys):
+            sent = time.monotonic()
+            p.type(b"q")  # Caps Lock is on: it shows as Q
+            moment = p.wait_for(lambda: p.screen.char(8, 32) == "Q", 2)
+            if moment is None:
+                raise RuntimeError("a typed key was not echoed")
+            latencies.append(moment - sent)
+            p.type(b"\x7f")
+            p.wait_for(lambda: p.screen.char(8, 32) != "Q", 2)
+            # Keys come at a typist's pace, at no fixed phase to the frames or the blink.
+            p.idle(random.uniform(0.04, 0.12))
+    finally:
+        p.stop()
+    latencies.sort()
+    p99 = latencies[min(len(latencies) - 1, int(round(0.99 * len(latencies))) - 1)]
+    results.append(("keypress to echo, 99th percentile", "<= 20 ms",
+                    f"{p99 * 1000:.1f} ms (median {statistics.median(latencies) * 1000:.1f} ms, "
+                    f"{len(latencies)} keys)", p99 <= 0.020))
+
+
+def measure_roulette(args, results):
+    """Counts the draws with a uprobe on the generator (root and perf needed): while the
+    stake field waits, every draw is one roulette spin."""
+    program = os.path.join(args.game, "kysmain")
+    symbols = subprocess.run(["nm", program], capture_output=True, text=True).stdout
+    match = re.search(r"^([0-9a-f]+) T _ZN4zeko6Random4NextEv$", symbols, re.M)
+    if not match:
+        raise RuntimeError("no zeko::Random::Next in kysmain")
+    event = "probe_kysmain:zeko_draw"
+    subprocess.run(["perf", "probe", "-q", "-d", event], capture_output=True)
+    added = subprocess.run(["perf", "probe", "-q", "-x", program, "--add",
+                            f"zeko_draw=0x{match.group(1)}"], capture_output=True, text=True)
+    if added.returncode != 0:
+        raise RuntimeError("perf probe failed: " + added.stderr.strip()[:150])
+    try:
+        for no_idle in (False, True):
+            env = dict(args.env)
+            if no_idle:
+                env["ZEKO_NO_IDLE"] = "1"
+            p = Program(args.game, ["./kyscolor"], env)
+            try:
+                to_stake_prompt(p)
+                p.idle(0.5)
+                counter = subprocess.Popen(["perf", "stat", "-x", ",", "-e", event, "-p", str(p.pid),
+                                            "--", "sleep", "10"], stderr=subprocess.PIPE, text=True)
+                while counter.poll() is None:
+                    p.pump(0.05)
+                report = counter.stderr.read()
+            finally:
+                p.stop()
+            count = re.search(r"^(\d+),", report, re.M)
+            if not count:
+                raise RuntimeError("no count from perf stat: " + report.strip()[:150])
+            rate = int(count.group(1)) / 10
+            if no_idle:
+                results.append(("  same, idle yield off", "(comparison)", f"{rate:.0f} draws/s", True))
+            else:
+                results.append(("roulette in the real program (uprobe, 10 s)", ">= 500 draws/s",
+                                f"{rate:.0f} draws/s", rate >= 500))
+    finally:
+        subprocess.run(["perf", "probe", "-q", "-d", event], capture_output=True)
+
+
+def measure_memory(args, results):
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
+        p = Program(args.game, ["./kyscolor"], args.env,
+                    wrap=["/usr/bin/time", "-v", "-o", report.name])
+        try:
+            to_stake_prompt(p)
+            p.idle(3)
+        finally:
+            # Ctrl+C ends the game (raw mode delivers it as a key), then time reports.
+            p.type(b"\x03")
+            p.wait_for(lambda: False, 3)
+            p.stop()
+        text = report.read()
+    match = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
+    if not match:
+        raise RuntimeError("no figure from /usr/bin/time:\n" + text)
+    kb = int(match.group(1))
+    results.append(("peak memory, terminal (to the stake prompt)", "<= 16 MB",
+                    f"{kb / 1024:.1f} MB", kb <= 16 * 1024))
+
+
+SECTIONS = {"startup": measure_startup, "cpu": measure_cpu, "output": measure_output,
+            "echo": measure_echo, "roulette": measure_roulette,
+            "memory": measure_memory}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--game", default=DEFAULT_GAME, help="folder of the built programs")
+    parser.add_argument("--seconds", type=float, default=20, help="CPU sampling time")
+    parser.add_argument("--runs", type=int, default=20, help="start-up runs")
+    parser.add_argument("--keys", type=int, default=200, help="keys for the echo latency")
+    parser.add_argument("--no-naive", action="store_true",
+                        help="skip the comparison runs with the idle yield off")
+    parser.add_argument("--audio-driver", default="dummy", help="SDL_AUDIODRIVER ('' keeps it)")
+    parser.add_argument("sections", nargs="*", choices=[[]] + list(SECTIONS), default=[])
+    args = parser.parse_args()
+    args.env = {"SDL_AUDIODRIVER": args.audio_driver} if args.audio_driver else {}
+    results = []
+    for name in args.sections or list(SECTIONS):
+        try:
+            SECTIONS[name](args, results)
+        except RuntimeError as error:
+            results.append((f"{name}: FAILED", "", str(error)[:200], False))
+    print(f"| {'what':46} | {'target':26} | {'measured':50} | met |")
+    print(f"|{'-' * 48}|{'-' * 28}|{'-' * 52}|-----|")
+    for what, target, measured, ok in results:
+        print(f"| {what:46} | {target:26} | {measured:50} | {'yes' if ok else 'NO':3} |")
+    return 0 if all(ok for *_, ok in results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
