@@ -26,9 +26,24 @@ using Env = std::map<std::string, std::string>;
 const Env kUtf8 = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
 const char* const kPictures[] = {"SCMN.000", "SCQM.000", "SCRR.000", "SCB1.000"};
 
+std::string ScratchPrefix() { return "zeko_fault_" + std::to_string(getpid()) + "_"; }
+
+// Removes this process's scratch folders when the tests are done.
+class ScratchCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+      if (entry.path().filename().string().rfind(ScratchPrefix(), 0) == 0) {
+        fs::remove_all(entry.path(), ec);
+      }
+    }
+  }
+};
+const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
 fs::path Scratch(const std::string& name) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("zeko_fault_" + std::to_string(getpid()) + "_" + name);
+  const fs::path dir = fs::temp_directory_path() / (ScratchPrefix() + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::permissions(dir, fs::perms::all);  // the unprivileged runs below must get in
@@ -73,9 +88,18 @@ bool MenuShown(PtyTerminal& t) {
   return t.RowUtf8(15).find("3 - UUSI OHJELMA") != std::string::npos;
 }
 
-// kysmain as an ordinary user, so that file permissions count (the tests run as root in CI).
+// kysmain as an ordinary user, so that file permissions count (the tests run as root in
+// CI). The user may not reach the build folder, so it runs a copy from a scratch folder.
 std::vector<std::string> Unprivileged(std::vector<std::string> argv) {
   if (geteuid() != 0) return argv;
+  static const fs::path copy = [] {
+    const fs::path bin = Scratch("bin") / "kysmain";
+    fs::copy_file(ZEKO_KYSMAIN, bin, fs::copy_options::overwrite_existing);
+    fs::permissions(bin, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    return bin;
+  }();
+  argv[0] = copy.string();
   argv.insert(argv.begin(),
               {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   return argv;
