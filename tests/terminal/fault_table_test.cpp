@@ -250,6 +250,26 @@ TEST(FaultTable, SignalsAtEveryKindOfMomentGiveTheTerminalBack) {
   }
 }
 
+TEST(FaultTable, WithoutASoundCardTheGamePlaysSilentlyOnACleanScreen) {
+  // This machine has no sound card: the audio back end's complaints must not reach the
+  // screen, and the game must start and go on as if muted.
+  const fs::path folder = GameFolder("nosound");
+  Env env = kUtf8;
+  env["SDL_AUDIODRIVER"] = "";  // let SDL try its real drivers
+  const fs::path err = Scratch("err") / "stderr";
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN}, env, folder.string(), err.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Type(" ");
+  EXPECT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+  for (const char* noise : {"ALSA", "alsa", "snd_", "pulse", "SDL"}) {
+    EXPECT_EQ(t.Output().find(noise), std::string::npos) << noise;
+  }
+  t.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+  EXPECT_TRUE(Lines(err).empty()) << Lines(err).front();
+}
+
 TEST(FaultTable, ShrinkingTheTerminalMidGameShowsANoticeAndThePageComesBackWhole) {
   const fs::path folder = GameFolder("resize");
   PtyTerminal t;
