@@ -258,10 +258,7 @@ WAITS = [("attract loop", to_title), ("stake prompt, roulette spinning", to_stak
 
 
 def cpu_share(args, reach, no_idle):
-    env = dict(args.env)
-    if no_idle:
-        env["ZEKO_NO_IDLE"] = "1"
-    p = Program(args.game, ["./kyscolor"], env)
+    p = start_game(args, no_idle)
     try:
         reach(p)
         p.idle(0.5)
@@ -294,12 +291,17 @@ def frames_of(reads, gap=0.004):
     return frames
 
 
+def start_game(args, no_idle):
+    """The colour launcher in the pseudo-terminal, with the idle yield on or off."""
+    env = dict(args.env)
+    if no_idle:
+        env["ZEKO_NO_IDLE"] = "1"
+    return Program(args.game, ["./kyscolor"], env)
+
+
 def measure_output(args, results):
     for no_idle in (False, True):
-        env = dict(args.env)
-        if no_idle:
-            env["ZEKO_NO_IDLE"] = "1"
-        p = Program(args.game, ["./kyscolor"], env)
+        p = start_game(args, no_idle)
         try:
             to_stake_prompt(p)
             p.idle(0.5)
@@ -360,10 +362,7 @@ def measure_roulette(args, results):
         raise RuntimeError("perf probe failed: " + added.stderr.strip()[:150])
     try:
         for no_idle in (False, True):
-            env = dict(args.env)
-            if no_idle:
-                env["ZEKO_NO_IDLE"] = "1"
-            p = Program(args.game, ["./kyscolor"], env)
+            p = start_game(args, no_idle)
             try:
                 to_stake_prompt(p)
                 p.idle(0.5)
