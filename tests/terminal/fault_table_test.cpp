@@ -270,6 +270,19 @@ TEST(FaultTable, WithoutASoundCardTheGamePlaysSilentlyOnACleanScreen) {
   EXPECT_TRUE(Lines(err).empty()) << Lines(err).front();
 }
 
+TEST(FaultTable, StartedInATerminalTooSmallItWaitsWithANotice) {
+  const fs::path folder = GameFolder("small");
+  PtyTerminal t(20, 70);
+  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+  EXPECT_TRUE(t.WaitFor([&] { return t.RowUtf8(1).find("80x25") != std::string::npos; }));
+  t.Resize(25, 80);
+  t.Signal(SIGWINCH);
+  EXPECT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+  EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+}
+
 TEST(FaultTable, ShrinkingTheTerminalMidGameShowsANoticeAndThePageComesBackWhole) {
   const fs::path folder = GameFolder("resize");
   PtyTerminal t;
