@@ -42,6 +42,23 @@ std::unique_ptr<AudioOutput> OpenAudio(bool mute) {
   return nullptr;
 }
 
+// Hands notes on to the sound output once it is open. The front end is opened first,
+// with this in hand: SDL's video start-up must not run while the audio device is being
+// opened on its own thread.
+class AudioRelay : public AudioOutput {
+ public:
+  void Attach(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
+  void Play(const zeko::Tone& tone) override {
+    if (output_) output_->Play(tone);
+  }
+  void Silence() override {
+    if (output_) output_->Silence();
+  }
+
+ private:
+  std::unique_ptr<AudioOutput> output_;
+};
+
 // The front end the game runs on. Closing it gives the display back.
 struct FrontEnd {
   std::unique_ptr<Machine> machine;
@@ -99,10 +116,11 @@ int main(int argc, char** argv) {
     block = *handed.block;
   }
 
-  std::unique_ptr<AudioOutput> audio = OpenAudio(options.mute);
+  AudioRelay audio;
   std::string error;
-  FrontEnd front = OpenFrontEnd(options, block, audio.get(), &error);
+  FrontEnd front = OpenFrontEnd(options, block, &audio, &error);
   if (!front.machine) return Fail(1, error);
+  audio.Attach(OpenAudio(options.mute));
 
   zeko::SharedBlock next;
   try {
@@ -119,6 +137,6 @@ int main(int argc, char** argv) {
   // Menu choice 3: a fresh run of this same program with the block.
   front.close();
   front.machine.reset();
-  audio.reset();
+  audio.Attach(nullptr);
   return Fail(1, zeko::ExecWithBlock(zeko::SelfExecutable(), next, options.pass_on));
 }
