@@ -27,7 +27,15 @@ int Launch(int argc, char** argv, const char* name, float video_segment) {
     std::fprintf(stderr, "%s: %s\n", name, options.error.c_str());
     return 2;
   }
-  const std::filesystem::path main = SelfExecutable().parent_path() / "kysmain";
+  // Only from this launcher's own folder: never a kysmain found on PATH or in the
+  // current folder.
+  const std::filesystem::path self = SelfExecutable();
+  if (self.empty()) {
+    std::fprintf(stderr, "%s: cannot tell where this program lies, so kysmain cannot be found\n",
+                 name);
+    return 1;
+  }
+  const std::filesystem::path main = self.parent_path() / "kysmain";
   const std::string why = ExecWithBlock(main, LauncherBlock(video_segment), options.pass_on);
   std::fprintf(stderr, "%s: %s\n", name, why.c_str());
   return 1;

@@ -6,7 +6,15 @@
 namespace zeko {
 namespace {
 
-void Touch(Game& g) { ++g.machine.Page().generation; }
+// Stores a byte; the page's generation moves on only when a byte really changes, so
+// a front end that redraws on a new generation is not woken by the star cursor being
+// rewritten in place a thousand times a second.
+void Store(TextPage& page, int offset, uint8_t value) {
+  uint8_t& cell = page.bytes[static_cast<std::size_t>(offset)];
+  if (cell == value) return;
+  cell = value;
+  ++page.generation;
+}
 
 void ServeKeyTrap(Game& g) {
   Keyboard& kb = g.machine.Keys();
@@ -51,10 +59,9 @@ void SetTextMode(Game& g) {
   // Selecting the mode blanks the visible page as the adapter does.
   TextPage& page = g.machine.Page();
   for (int i = 0; i < kVisibleBytes; i += 2) {
-    page.bytes[i] = ' ';
-    page.bytes[i + 1] = 7;
+    Store(page, i, ' ');
+    Store(page, i + 1, 7);
   }
-  Touch(g);
   g.console.row = 1;
   g.console.column = 1;
 }
@@ -95,15 +102,14 @@ void PrintText(Game& g, std::string_view text, bool line_break) {
       if (c.row < kRows) ++c.row;
     }
     const int at = CellOffset(c.row, c.column);
-    page.bytes[at] = static_cast<uint8_t>(ch);
-    page.bytes[at + 1] = attribute;
+    Store(page, at, static_cast<uint8_t>(ch));
+    Store(page, at + 1, attribute);
     ++c.column;
   }
   if (line_break) {
     c.column = 1;
     if (c.row < kRows) ++c.row;
   }
-  Touch(g);
 }
 
 std::string NumberText(double number) {
@@ -129,10 +135,9 @@ void ClearPage(Game& g) {
   TextPage& page = g.machine.Page();
   const auto attribute = static_cast<uint8_t>(CurrentAttribute(g));
   for (int i = 0; i < kVisibleBytes; i += 2) {
-    page.bytes[i] = ' ';
-    page.bytes[i + 1] = attribute;
+    Store(page, i, ' ');
+    Store(page, i + 1, attribute);
   }
-  Touch(g);
   g.console.row = 1;
   g.console.column = 1;
 }
@@ -140,8 +145,7 @@ void ClearPage(Game& g) {
 void PutPageByte(Game& g, int offset, int value) {
   StepBoundary(g);
   if (offset < 0 || offset >= kPageBytes) return;
-  g.machine.Page().bytes[static_cast<std::size_t>(offset)] = static_cast<uint8_t>(value);
-  Touch(g);
+  Store(g.machine.Page(), offset, static_cast<uint8_t>(value));
   g.machine.DirectWrite();
 }
 

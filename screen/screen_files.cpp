@@ -34,9 +34,13 @@ void LoadFile(Game& g, const std::filesystem::path& path) {
   StepBoundary(g);
   const std::vector<uint8_t> file = ReadWhole(path);
   TextPage& page = g.machine.Page();
-  const std::string why = DecodeScreenFile(file, page.bytes.data(), page.bytes.size());
+  auto loaded = page.bytes;  // a file shorter than the page leaves the rest as it was
+  const std::string why = DecodeScreenFile(file, loaded.data(), loaded.size());
   if (!why.empty()) throw FatalError(path.filename().string() + ": " + why);
-  ++page.generation;
+  if (loaded != page.bytes) {
+    page.bytes = loaded;
+    ++page.generation;
+  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@ namespace {
 
 constexpr char kMagic[4] = {'Z', 'K', '7', 'B'};
 constexpr uint8_t kVersion = 1;
-constexpr double kLargestExact = 9007199254740992.0;  // 2^53
 
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -119,9 +118,10 @@ DecodeResult DecodeBlock(const uint8_t* data, std::size_t size) {
     uint64_t bits;
     if (!r.Bits(8, &bits)) return Fail("truncated in the high-score points");
     std::memcpy(&points, &bits, 8);
-    if (!std::isfinite(points) || points < 0 || points > kLargestExact ||
-        points != std::floor(points)) {
-      return Fail("high-score points are not a whole number from 0 to 2^53");
+    // Scores are exact up to 2^53 and may grow past it; any whole number the encoder
+    // writes must come back, or a big win would stop the next run from starting.
+    if (!std::isfinite(points) || points < 0 || points != std::floor(points)) {
+      return Fail("high-score points are not a whole number of at least 0");
     }
   }
   if (r.Left() != 0) return Fail(std::to_string(r.Left()) + " bytes too many");

@@ -89,6 +89,27 @@ TEST(Console, ClearPageAndDirectBytes) {
   EXPECT_EQ(g.console.background, 3);
 }
 
+TEST(Console, OnlyARealChangeMovesThePageGeneration) {
+  // Front ends redraw on a new generation: the star cursor rewritten in place on every
+  // poll must not wake them.
+  SimRun run;
+  Game& g = run.g();
+  SetColor(g, BRIGHTWHITE, BLUE);
+  SetCursor(g, 16, 14);
+  PrintText(g, "*", true);
+  const uint64_t after_first = run.machine.Page().generation;
+  for (int i = 0; i < 100; ++i) {
+    SetCursor(g, 16, 14);
+    PrintText(g, "*", true);
+    PutPageByte(g, 0, run.machine.Page().bytes[0]);
+  }
+  EXPECT_EQ(run.machine.Page().generation, after_first);
+  SetColor(g, BRIGHTWHITE + 16, BLUE);
+  SetCursor(g, 16, 14);
+  PrintText(g, "*", true);
+  EXPECT_GT(run.machine.Page().generation, after_first) << "the blink bit is a change";
+}
+
 TEST(Console, NumberText) {
   EXPECT_EQ(NumberText(100), " 100");
   EXPECT_EQ(NumberText(7), " 7");

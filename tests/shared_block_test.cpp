@@ -13,6 +13,7 @@ SharedBlock Sample() {
   b.HighScoreNames[1] = "\x8E\x99 PELAAJA";   // Ä and Ö survive as CP437 bytes
   b.HighScorePoints[1] = 9007199254740992.0;  // 2^53 stays exact
   b.HighScorePoints[2] = 16777217.0;          // 2^24 + 1: lost in single precision
+  b.HighScorePoints[3] = 4.0e17;              // past 2^53 a score still travels
   return b;
 }
 

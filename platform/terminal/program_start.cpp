@@ -10,7 +10,7 @@
 namespace zeko {
 namespace {
 
-// Far above any real block (names are at most 64 bytes); reading stops there.
+// Far above any real block (names are at most 16 bytes); reading stops there.
 constexpr std::size_t kMaxBlockBytes = 64 * 1024;
 
 bool ParseFd(const std::string& text, int* fd) {

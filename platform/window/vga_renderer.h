@@ -20,7 +20,7 @@ inline constexpr int kScreenHeight = kRows * kCellHeight;   // 400
 inline constexpr int kAspectHeight = kScreenWidth * 3 / 4;  // 540
 // The scanline of a monochrome adapter's underline within the cell.
 inline constexpr int kUnderlineRow = 14;
-// VGA text blink: 16 frames of 70 Hz on, 16 off.
+// VGA text blink: 32 frames of 70 Hz shown, 32 hidden.
 inline constexpr double kBlinkHalfPeriod = 32.0 / 70.0;
 
 enum class Phosphor { Green, Amber, White };
