@@ -83,8 +83,7 @@ class Player {
     SDL_LogSetOutputFunction(&IgnoreSdlLog, nullptr);
     SDL_AudioDeviceID device = 0;
     {
-      QuietStderr quiet;
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Failed();
       SDL_AudioSpec want{};
       want.freq = kRate;
       want.format = AUDIO_S16SYS;
@@ -96,7 +95,7 @@ class Player {
       device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
       if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return Failed();
       }
     }
     std::lock_guard lock(mutex_);
@@ -107,6 +106,7 @@ class Player {
 
   void Play(const Tone& tone) {
     std::lock_guard lock(mutex_);
+    if (failed_) return;
     if (!anchored_) {
       early_.push_back(tone);
       return;
@@ -122,6 +122,15 @@ class Player {
   }
 
  private:
+  // No device after all (it may fail after the start-up wait): notes are dropped from
+  // now on instead of waiting for a sample clock that never comes.
+  bool Failed() {
+    std::lock_guard lock(mutex_);
+    failed_ = true;
+    early_.clear();
+    return false;
+  }
+
   static void Callback(void* self, Uint8* stream, int bytes) {
     static_cast<Player*>(self)->Fill(reinterpret_cast<int16_t*>(stream),
                                      static_cast<std::size_t>(bytes) / sizeof(int16_t));
@@ -176,6 +185,7 @@ class Player {
   double anchor_time_ = 0;
   int64_t anchor_sample_ = 0;
   std::vector<Tone> early_;  // before the first buffer there is no sample clock yet
+  bool failed_ = false;
   bool chained_ = false;
   double chain_time_ = 0;
   int64_t chain_sample_ = 0;
@@ -209,6 +219,10 @@ double SteadySeconds() {
 std::unique_ptr<AudioOutput> OpenSdlAudio(AudioClock clock) {
   auto player = std::make_shared<Player>(std::move(clock));
   auto opening = std::make_shared<Opening>();
+  // Audio back ends complain on stderr when there is no device; while the game waits for
+  // the device, stderr goes nowhere. This is on the calling thread, so the redirection
+  // never outlives the wait, whatever the opening thread still does.
+  QuietStderr quiet;
   // The thread owns a share of the player: if the output is dropped before the device
   // opens, the last share closes it.
   std::thread([player, opening] {
