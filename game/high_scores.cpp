@@ -62,9 +62,7 @@ void GameOver(Game& g) {
   StartMusic(g);
 
   // Keys typed now stay queued for the prompt below.
-  const double announce_end = Deadline(g, 7.0);
-  while (!ClockReached(g, announce_end)) {
-  }
+  WaitSeconds(g, 7.0);
 
   s.Winner = static_cast<int16_t>(ChooseWinner(s));
   s.block.HighScorePoints[11] = s.Score[s.Winner];

@@ -180,6 +180,12 @@ bool ClockReached(Game& g, double deadline) {
   return g.machine.Now() >= deadline;
 }
 
+void WaitSeconds(Game& g, double seconds) {
+  const double deadline = Deadline(g, seconds);
+  while (!ClockReached(g, deadline)) {
+  }
+}
+
 void CapsLockOn(Game& g) { g.machine.Keys().SetCapsLock(true); }
 
 void SetKeyTrap(Game& g, Routine routine) { g.traps.key_routine = std::move(routine); }

@@ -39,6 +39,8 @@ float Clock(Game& g);
 // starts, so a wait over midnight keeps its length. Each test is a clock read.
 double Deadline(Game& g, double seconds);
 bool ClockReached(Game& g, double deadline);
+// A timed wait that reads no key: until the clock reaches now + seconds.
+void WaitSeconds(Game& g, double seconds);
 void CapsLockOn(Game& g);
 
 void SetKeyTrap(Game& g, Routine routine);

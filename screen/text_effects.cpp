@@ -46,9 +46,7 @@ void SlowText(Game& g, int row, int column, std::string_view text) {
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     PrintText(g, text.substr(i, 1), false);
-    const double deadline = Deadline(g, 0.1);
-    while (!ClockReached(g, deadline)) {
-    }
+    WaitSeconds(g, 0.1);
   }
 }
 

@@ -155,11 +155,7 @@ void MascotSad(Game& g) {
   MascotHead(g);
 }
 
-void Pause(Game& g) {
-  const double deadline = Deadline(g, 0.1);
-  while (!ClockReached(g, deadline)) {
-  }
-}
+void Pause(Game& g) { WaitSeconds(g, 0.1); }
 
 // The correct verdict's 40 blanks reach column 53 and take the question box's half
 // block with them; the wrong verdict's 39 stop at column 52 and leave it.
