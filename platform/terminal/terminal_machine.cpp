@@ -266,6 +266,7 @@ bool TerminalMachine::Start(std::string* error) {
     *error = std::string("terminal type '") + term + "' cannot place the cursor";
     return false;
   }
+  screen_ = screen;
   g_session_active = true;
   g_signal = 0;
   g_restore_length = 0;
@@ -344,6 +345,8 @@ void TerminalMachine::Close() {
   open_ = false;
   curs_set(1);
   endwin();
+  delscreen(static_cast<SCREEN*>(screen_));
+  screen_ = nullptr;
   std::fflush(stdout);
   if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
   RemoveHandlers();

@@ -63,6 +63,7 @@ class TerminalMachine : public Machine {
 
   TerminalOptions options_;
   bool open_ = false;
+  void* screen_ = nullptr;  // ncurses' SCREEN, freed when the terminal is given back
   bool utf8_ = true;
   int colours_ = 8;  // 256, 16 or 8 (or 0: no colour at all)
   bool too_small_ = false;
