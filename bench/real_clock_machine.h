@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/real_clock.h"
 
 namespace zeko::bench {
 
@@ -21,15 +22,8 @@ class RealClockMachine : public Machine {
   // yield_when_idle = false is the naive form: a poll that finds nothing returns at once.
   explicit RealClockMachine(bool yield_when_idle = true) : yield_(yield_when_idle) {}
 
-  double Now() override {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-  }
-  double SecondsSinceMidnight() override {
-    using namespace std::chrono;
-    const double t = duration<double>(system_clock::now().time_since_epoch()).count();
-    return t - 86400.0 * static_cast<double>(static_cast<int64_t>(t / 86400.0));
-  }
+  double Now() override { return SteadySeconds(); }
+  double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
   void PollInput() override {
     if (on_poll_) on_poll_();
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/question_format.h"
 #include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/input_field.h"
@@ -18,8 +19,6 @@ namespace zeko {
 namespace {
 
 constexpr std::string_view kCheat = "=Q!+";
-constexpr std::string_view kYes = "KYLL\x8E";  // CP437 Ä
-constexpr std::string_view kNo = "EI";
 constexpr std::array<std::string_view, 5> kRudeFirst = {"FUCK", "SHIT", "VITTU", "HULLU",
                                                         "PERKELE"};
 constexpr std::array<std::string_view, 5> kRudeSecond = {"SAATANA", "PILLU", "MUNAT", "PIRU",
@@ -70,8 +69,8 @@ Verdict CheckAnswer(Game& g) {
   InputField(g, 26, 16, 14, BLUE);
   if (s.InputText == kCheat) s.InputText = s.CorrectAnswer;
 
-  if ((s.InputText == "K" && s.CorrectAnswer == kYes) ||
-      (s.InputText == "E" && s.CorrectAnswer == kNo)) {
+  if ((s.InputText == "K" && s.CorrectAnswer == kYesWord) ||
+      (s.InputText == "E" && s.CorrectAnswer == kNoWord)) {
     return Verdict::Correct;
   }
   // A rude word brings up the warning and is then judged like any other answer.

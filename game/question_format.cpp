@@ -123,8 +123,8 @@ const std::array<std::string, 24>& QuestionPrefixes() {
 }
 
 std::string ExpandAnswer(std::string_view answer) {
-  if (answer == "K") return "KYLL\x8E";
-  if (answer == "E") return "EI";
+  if (answer == "K") return std::string(kYesWord);
+  if (answer == "E") return std::string(kNoWord);
   return std::string(answer);
 }
 

@@ -32,6 +32,10 @@ std::vector<QuestionPair> ParseQuestionBank(std::string_view text,
 // The 23 prefixes, CP437, element k for code k (element 0 is empty).
 const std::array<std::string, 24>& QuestionPrefixes();
 
+// What the yes/no letters of the bank stand for (CP437).
+inline constexpr std::string_view kYesWord = "KYLL\x8E";
+inline constexpr std::string_view kNoWord = "EI";
+
 // "K" -> "KYLLÄ", "E" -> "EI", anything else unchanged.
 std::string ExpandAnswer(std::string_view answer);
 

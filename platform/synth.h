@@ -14,7 +14,6 @@ class Synth {
  public:
   explicit Synth(int sample_rate, float volume = 0.25f);
 
-  int SampleRate() const { return rate_; }
   // Samples rendered so far: the sample clock.
   int64_t Position() const { return position_; }
 

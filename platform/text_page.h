@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace zeko {
@@ -11,6 +12,14 @@ inline constexpr int kPageBytes = 4096;
 inline constexpr int kVisibleBytes = 4000;
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
+
+// VGA text blink, which every front end draws itself: 32 frames of 70 Hz shown, 32
+// hidden. Whether a blinking character shows at `seconds` on a steady clock.
+inline constexpr double kBlinkHalfSeconds = 32.0 / 70.0;
+inline bool BlinkShown(double seconds) {
+  if (!(seconds >= 0)) return true;
+  return std::fmod(seconds, 2 * kBlinkHalfSeconds) < kBlinkHalfSeconds;
+}
 
 constexpr int CellOffset(int row, int column) { return (row - 1) * 160 + (column - 1) * 2; }
 

@@ -25,7 +25,6 @@ class ToneGenerator {
   void Play(std::string_view text, const std::vector<std::string>& references = {});
   // Background notes and rests that have not started to sound yet.
   int QueuedNotes();
-  const MusicSettings& Settings() const { return settings_; }
 
   // How late after the previous note's end a new text may come and still follow it.
   static constexpr double kJoinSeconds = 0.005;

@@ -22,9 +22,7 @@ void Features(Game& g) { SetColor(g, BRIGHTWHITE, RED); }
 
 constexpr const char* kEyes = "\xDB\xDB\xDB \xDB\xDB\xDB";               // ███ ███
 constexpr const char* kPupils = "\xDB\xDC\xDB \xDB\xDC\xDB";             // █▄█ █▄█
-constexpr const char* kSadPupils = "\xDB\xDF\xDB \xDB\xDF\xDB";          // █▀█ █▀█
 constexpr const char* kMouth = "\xF8-\xC4-\xF8";                         // °-─-°
-constexpr const char* kSadMouth = "  \xC4  ";                            //   ─
 constexpr const char* kClosedEyes = "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB";  // 8 █
 
 // The verdict pictures, rows 6 to 10 at column 55; the last three rows are shared.

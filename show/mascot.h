@@ -5,6 +5,10 @@
 
 namespace zeko {
 
+// The sad face, drawn over the normal eyes and mouth (also by the language warning).
+inline constexpr const char* kSadPupils = "\xDB\xDF\xDB \xDB\xDF\xDB";  // █▀█ █▀█
+inline constexpr const char* kSadMouth = "  \xC4  ";                    //   ─
+
 void MascotHead(Game& g);
 void MascotLowerHead(Game& g);
 void MascotBlink(Game& g);

@@ -40,10 +40,10 @@ void ShowLanguageWarning(Game& g) {
   SaveScreen(g, 5);
   SetColor(g, BRIGHTWHITE, RED);
   SetCursor(g, r + 2, c + 10);
-  PrintText(g, "\xDB\xDF\xDB \xDB\xDF\xDB", true);  // █▀█ █▀█
+  PrintText(g, kSadPupils, true);
   SetColor(g, BRIGHTWHITE, RED);
   SetCursor(g, r + 4, c + 11);
-  PrintText(g, "  \xC4  ", true);
+  PrintText(g, kSadMouth, true);
   DrawBox(g, 6, 9, 9, 0, 0);
   SetColor(g, 15, 0);
   for (const Line& line : kReproach) TypeText(g, line.row, line.column, line.text);

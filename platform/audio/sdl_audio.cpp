@@ -212,10 +212,6 @@ class SdlAudio : public AudioOutput {
 
 }  // namespace
 
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 std::unique_ptr<AudioOutput> OpenSdlAudio(AudioClock clock) {
   auto player = std::make_shared<Player>(std::move(clock));
   auto opening = std::make_shared<Opening>();

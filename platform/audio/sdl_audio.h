@@ -6,14 +6,12 @@
 #include <memory>
 
 #include "platform/audio_output.h"
+#include "platform/real_clock.h"
 
 namespace zeko {
 
 // The clock Tone::start is measured on: the machine's monotonic clock, in seconds.
 using AudioClock = std::function<double()>;
-
-// std::chrono::steady_clock in seconds: the default AudioClock.
-double SteadySeconds();
 
 // Opens the default sound device, or returns nullptr when there is none. Nothing is
 // ever printed: the sound system's complaints are kept off the player's screen. A slow

@@ -23,13 +23,10 @@ namespace zeko {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// VGA text blink: 32 frames shown, 32 hidden at 70 Hz.
-constexpr double kBlinkHalfSeconds = 32.0 / 70.0;
 constexpr double kPollSeconds = 0.001;
 // With the idle yield on, the keyboard is read when the idle wait saw input arrive;
 // this is the longest it goes unread while the game is busy and never idles.
 constexpr double kBusyPollSeconds = 0.02;
-constexpr double kWriteChunkSeconds = 0.003;
 // After a termination signal the main loop gets this long to notice it before the
 // signal handler restores the terminal by itself (a loop that never reaches the machine).
 constexpr unsigned kSignalGraceSeconds = 2;
@@ -368,20 +365,9 @@ void TerminalMachine::CheckSignals() {
   DieBySignal(sig);
 }
 
-double TerminalMachine::Now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double TerminalMachine::Now() { return SteadySeconds(); }
 
-double TerminalMachine::SecondsSinceMidnight() {
-  using namespace std::chrono;
-  const system_clock::time_point now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double fraction = duration<double>(now - system_clock::from_time_t(seconds)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
+double TerminalMachine::SecondsSinceMidnight() { return LocalSecondsSinceMidnight(); }
 
 void TerminalMachine::PollInput() {
   CheckSignals();
@@ -482,13 +468,10 @@ void TerminalMachine::Idle() {
 }
 
 void TerminalMachine::DirectWrite() {
-  const double now = Now();
-  if (write_due_ < now) write_due_ = now;
-  write_due_ += kDirectWriteSeconds;
-  if (write_due_ - now < kWriteChunkSeconds) return;
+  if (!pacer_.Charge(Now())) return;
   CheckSignals();
   RenderIfDue();
-  const double left = write_due_ - Now();
+  const double left = pacer_.SleepLeft(Now());
   if (left > 0) SleepSeconds(left);
   CheckSignals();
 }
@@ -596,7 +579,7 @@ int TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, b
 void TerminalMachine::Render(bool force) {
   if (!open_ || too_small_) return;
   const double now = Now();
-  const bool phase_hidden = std::fmod(now, 2 * kBlinkHalfSeconds) >= kBlinkHalfSeconds;
+  const bool phase_hidden = !BlinkShown(now);
   const uint8_t* page = Page().bytes.data();
   if (!force && !unsent_ && shown_valid_ && std::memcmp(page, shown_.data(), kVisibleBytes) == 0 &&
       (!blink_visible_ || phase_hidden == last_phase_hidden_)) {

@@ -10,6 +10,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/machine.h"
+#include "platform/real_clock.h"
 
 namespace zeko {
 
@@ -87,7 +88,7 @@ class TerminalMachine : public Machine {
   double last_frame_ = -1;  // when the last frame was sent
   double last_poll_ = -1;
   bool idle_yield_ = true;  // ZEKO_NO_IDLE=1 switches it off, for measurements
-  double write_due_ = 0;    // when the paced direct writes so far are paid off
+  WritePacer pacer_;
   uint64_t frames_ = 0;
 };
 

@@ -84,11 +84,6 @@ std::optional<Phosphor> ParsePhosphor(std::string_view name) {
   return std::nullopt;
 }
 
-bool BlinkShown(double seconds) {
-  if (!(seconds >= 0)) return true;
-  return std::fmod(seconds, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
-}
-
 void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options,
                 uint8_t* out) {
   const std::size_t stride = kScreenWidth * 3;

@@ -20,8 +20,6 @@ inline constexpr int kScreenHeight = kRows * kCellHeight;   // 400
 inline constexpr int kAspectHeight = kScreenWidth * 3 / 4;  // 540
 // The scanline of a monochrome adapter's underline within the cell.
 inline constexpr int kUnderlineRow = 14;
-// VGA text blink: 32 frames of 70 Hz shown, 32 hidden.
-inline constexpr double kBlinkHalfPeriod = 32.0 / 70.0;
 
 enum class Phosphor { Green, Amber, White };
 
@@ -51,9 +49,6 @@ const std::array<Rgb, 16>& VgaPalette();
 // A phosphor's normal and intense brightness.
 Rgb PhosphorColor(Phosphor p, bool intense);
 std::optional<Phosphor> ParsePhosphor(std::string_view name);
-
-// Whether blinking characters are shown at this moment of a monotonic clock.
-bool BlinkShown(double seconds);
 
 // Renders the 2000 visible cells; blinking characters show their foreground only when
 // blink_shown. `out` receives kScreenWidth * kScreenHeight * 3 bytes.

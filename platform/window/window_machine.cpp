@@ -12,17 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/real_clock.h"
 #include "platform/window/png_file.h"
 #include "platform/window/window_keys.h"
 
 namespace zeko {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr double kFrameSeconds = 1.0 / 60;
 // Direct writes are slept off in chunks of this much accumulated cost.
-constexpr double kPacingChunkSeconds = 0.003;
 // Events are fetched at most this often: PollInput is called at every step.
 constexpr double kPumpSeconds = 0.004;
 
@@ -74,20 +72,8 @@ class WindowMachine : public Machine {
 
   ~WindowMachine() override { Close(); }
 
-  // steady_clock since its epoch, as the terminal machine and the sound output count.
-  double Now() override {
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-  }
-
-  double SecondsSinceMidnight() override {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-  }
+  double Now() override { return SteadySeconds(); }
+  double SecondsSinceMidnight() override { return LocalSecondsSinceMidnight(); }
 
   void PollInput() override {
     const double now = Now();
@@ -105,13 +91,10 @@ class WindowMachine : public Machine {
   }
 
   void DirectWrite() override {
-    // Each write costs kDirectWriteSeconds of wall time, slept off in small chunks
-    // so the frames in between show the box opening as a curtain.
     const double now = Now();
-    paced_until_ = std::max(paced_until_, now) + kDirectWriteSeconds;
-    if (paced_until_ - now < kPacingChunkSeconds) return;
+    if (!pacer_.Charge(now)) return;
     MaybeFrame(now);
-    const double rest = paced_until_ - Now();
+    const double rest = pacer_.SleepLeft(Now());
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
 
@@ -243,7 +226,7 @@ class WindowMachine : public Machine {
   bool dirty_ = true;
   double last_frame_ = -1;
   double last_pump_ = -1;
-  double paced_until_ = 0;
+  WritePacer pacer_;
   std::filesystem::path last_screenshot_;
   uint64_t frames_ = 0;
 };
