@@ -49,6 +49,21 @@ bool SameTermios(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
+// The first attribute cell that does not show as the colour terminal should, or "".
+// A blinking cell may be in its hidden phase, so only its background is sure.
+std::string ColourMismatch(PtyTerminal& t) {
+  for (int attr = 0; attr < 256; ++attr) {
+    const ScreenCell cell = t.Cell(AttrRow(attr), AttrColumn(attr));
+    const bool letter_sure = attr < 0x80 || cell.ch == U'X';
+    if (cell.bg_index != Xterm256Index((attr >> 4) & 7) ||
+        (letter_sure && (cell.ch != U'X' || cell.fg_index != Xterm256Index(attr & 15)))) {
+      return "attribute " + std::to_string(attr) + ": fg " + std::to_string(cell.fg_index) +
+             " bg " + std::to_string(cell.bg_index) + " row " + t.RowUtf8(AttrRow(attr));
+    }
+  }
+  return "";
+}
+
 TEST(TerminalScreen, ColourTerminalShowsEveryGlyphAndAttribute) {
   PtyTerminal t;
   t.Start({ZEKO_PAGE_SHOW}, kUtf8_256);
@@ -56,14 +71,9 @@ TEST(TerminalScreen, ColourTerminalShowsEveryGlyphAndAttribute) {
   for (int code = 0; code < 256; ++code) {
     EXPECT_EQ(Shown(t, GlyphRow(code), GlyphColumn(code)), ExpectedGlyph(code)) << "code " << code;
   }
-  for (int attr = 0; attr < 256; ++attr) {
-    const ScreenCell cell = t.Cell(AttrRow(attr), AttrColumn(attr));
-    EXPECT_EQ(cell.bg_index, Xterm256Index((attr >> 4) & 7)) << "attribute " << attr;
-    if (attr < 0x80 || cell.ch == U'X') {  // a blinking cell may be in its hidden phase
-      EXPECT_EQ(cell.ch, U'X') << "attribute " << attr;
-      EXPECT_EQ(cell.fg_index, Xterm256Index(attr & 15)) << "attribute " << attr;
-    }
-  }
+  // The glyphs and attribute 0x7F come before the rest of the first frame, which may
+  // still be on its way: wait for the whole of it.
+  EXPECT_TRUE(t.WaitFor([&] { return ColourMismatch(t).empty(); }, 5)) << ColourMismatch(t);
   // VGA brown, not dark yellow.
   EXPECT_EQ(Xterm256Index(6), 130);
   // Only cursor movement controls and escape sequences reach the terminal.
@@ -88,23 +98,28 @@ TEST(TerminalScreen, BlinkingCellsAreHiddenAndShownByTheRenderer) {
   }
 }
 
+// The first attribute cell that does not show as the monochrome adapter would, or "".
+std::string MonoMismatch(PtyTerminal& t) {
+  for (int attr = 0; attr < 256; ++attr) {
+    const ScreenCell cell = t.Cell(AttrRow(attr), AttrColumn(attr));
+    const MonoLook look = MonoAttribute(static_cast<uint8_t>(attr));
+    bool right = cell.fg_default && cell.bg_default && cell.reverse == look.reverse;
+    if (look.invisible) {
+      right = right && Shown(t, AttrRow(attr), AttrColumn(attr)) == U' ';
+    } else if (!look.blink || cell.ch == U'X') {
+      right = right && cell.ch == U'X' && cell.underline == look.underline &&
+              cell.bold == look.intense;
+    }
+    if (!right) return "attribute " + std::to_string(attr) + " row " + t.RowUtf8(AttrRow(attr));
+  }
+  return "";
+}
+
 TEST(TerminalScreen, MonoRendersAsAMonochromeAdapter) {
   PtyTerminal t;
   t.Start({ZEKO_PAGE_SHOW, "--mono"}, kUtf8_256);
   ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }));
-  for (int attr = 0; attr < 256; ++attr) {
-    const ScreenCell cell = t.Cell(AttrRow(attr), AttrColumn(attr));
-    const MonoLook look = MonoAttribute(static_cast<uint8_t>(attr));
-    EXPECT_TRUE(cell.fg_default && cell.bg_default) << "attribute " << attr;
-    EXPECT_EQ(cell.reverse, look.reverse) << "attribute " << attr;
-    if (look.invisible) {
-      EXPECT_EQ(Shown(t, AttrRow(attr), AttrColumn(attr)), U' ') << "attribute " << attr;
-    } else if (!look.blink || cell.ch == U'X') {
-      EXPECT_EQ(cell.ch, U'X') << "attribute " << attr;
-      EXPECT_EQ(cell.underline, look.underline) << "attribute " << attr;
-      EXPECT_EQ(cell.bold, look.intense) << "attribute " << attr;
-    }
-  }
+  EXPECT_TRUE(t.WaitFor([&] { return MonoMismatch(t).empty(); }, 5)) << MonoMismatch(t);
   // The adapter's rules themselves, for the attributes the game uses.
   struct Case {
     uint8_t attr;
