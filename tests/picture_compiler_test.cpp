@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/mono_look.h"
 #include "screen/screen_files.h"
 #include "tests/test_support.h"
 #include "tools/picture_compiler/picture_source.h"
@@ -135,14 +136,13 @@ TEST(ShippedPictures, HighScoreBackgroundLeavesTheTableAreaBlankOnRed) {
 }
 
 TEST(ShippedPictures, EveryLetterAndDigitIsVisibleOnAMonochromeDisplay) {
-  // A monochrome adapter hides foreground 0 and grey (8) on black, blinking or not.
   for (const Shipped& p : kShipped) {
     const picture::Cells cells = CompileShipped(p.source);
     for (int at = 0; at < kVisibleBytes; at += 2) {
       const uint8_t c = cells[at];
       const bool text = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
       if (text) {
-        EXPECT_NE(cells[at + 1] & 0x77, 0)
+        EXPECT_FALSE(MonoAttribute(cells[at + 1]).invisible)
             << p.file << " row " << at / 160 + 1 << " column " << at % 160 / 2 + 1;
       }
     }

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/mono_look.h"
 
 namespace zeko {
 namespace {
@@ -164,22 +165,6 @@ int Xterm256Index(int vga_colour) {
     }
   }
   return best;
-}
-
-MonoLook MonoAttribute(uint8_t attr) {
-  MonoLook look;
-  const int foreground = attr & 7;
-  const int background = (attr >> 4) & 7;
-  look.blink = (attr & 0x80) != 0;
-  look.intense = (attr & 0x08) != 0;
-  if (foreground == 0 && background == 0) {
-    look = MonoLook{};
-    look.invisible = true;
-    return look;
-  }
-  look.reverse = foreground == 0 && background == 7;
-  look.underline = foreground == 1;
-  return look;
 }
 
 char AsciiFallback(uint8_t code) {

@@ -92,16 +92,6 @@ class TerminalMachine : public Machine {
   uint64_t frames_ = 0;
 };
 
-// How a monochrome adapter shows an attribute byte.
-struct MonoLook {
-  bool invisible = false;
-  bool reverse = false;
-  bool underline = false;
-  bool intense = false;
-  bool blink = false;
-};
-MonoLook MonoAttribute(uint8_t attr);
-
 // The xterm-256 colour index nearest to each of the sixteen VGA colours.
 int Xterm256Index(int vga_colour);
 

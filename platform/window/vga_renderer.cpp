@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/mono_look.h"
 #include "platform/window/vga_font.h"
 
 namespace zeko {
@@ -20,21 +21,19 @@ CellLook ColourLook(uint8_t attr, bool blink_shown) {
   return look;
 }
 
-// A monochrome adapter knows only a few looks: the background bits select reverse
-// (0x70) or nothing, foreground 1 is underlined, bit 3 is intense.
-CellLook MonoLook(uint8_t attr, Phosphor p, bool blink_shown) {
-  const Rgb black{};
-  CellLook look{black, black};
-  const int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
-  if (fg == 0 && bg == 7) {
+// A monochrome adapter lights a cell in its phosphor's colour, or the background
+// for reverse, or nothing at all.
+CellLook MonoCellLook(uint8_t attr, Phosphor p, bool blink_shown) {
+  const MonoLook mono = MonoAttribute(attr);
+  CellLook look{};  // black on black
+  if (mono.invisible) return look;
+  if (mono.reverse) {
     look.bg = PhosphorColor(p, false);
-  } else if (fg == 0) {
-    return look;  // 0x00, 0x08, 0x80, 0x88: nothing shows
   } else {
-    look.fg = PhosphorColor(p, (attr & 0x08) != 0);
-    look.underline = fg == 1;
+    look.fg = PhosphorColor(p, mono.intense);
+    look.underline = mono.underline;
   }
-  if ((attr & 0x80) && !blink_shown) {
+  if (mono.blink && !blink_shown) {
     look.fg = look.bg;
     look.underline = false;
   }
@@ -91,7 +90,7 @@ void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& opt
     for (int col = 1; col <= kColumns; ++col) {
       const uint8_t code = page.Char(row, col);
       const uint8_t attr = page.Attr(row, col);
-      const CellLook look = options.mono ? MonoLook(attr, options.phosphor, blink_shown)
+      const CellLook look = options.mono ? MonoCellLook(attr, options.phosphor, blink_shown)
                                          : ColourLook(attr, blink_shown);
       // The ninth column repeats the eighth only for the line-drawing range, so
       // horizontal lines and blocks join up while letters keep their gap.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/mono_look.h"
 #include "platform/terminal/terminal_machine.h"
 #include "tests/terminal/fixture_page.h"
 #include "tests/terminal/pty_terminal.h"
@@ -131,7 +132,8 @@ TEST(TerminalScreen, MonoRendersAsAMonochromeAdapter) {
       {0x07, false, false, false, false, false}, {0x01, false, false, true, false, false},
       {0x09, false, false, true, true, false},   {0x0F, false, false, false, true, false},
       {0x70, false, true, false, false, false},  {0x8F, false, false, false, true, true},
-      {0x1F, false, false, false, true, false}};
+      {0x1F, false, false, false, true, false},  {0x71, false, false, false, false, false},
+      {0x10, false, false, false, false, false}, {0xF0, false, true, false, false, true}};
   for (const Case& c : cases) {
     const MonoLook look = MonoAttribute(c.attr);
     EXPECT_EQ(look.invisible, c.invisible) << int(c.attr);

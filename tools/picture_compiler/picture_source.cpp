@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/mono_look.h"
 #include "screen/screen_files.h"
 
 namespace zeko::picture {
@@ -247,17 +248,11 @@ std::string RenderAnsi(const uint8_t* cells, bool mono) {
         const int bg = (attr >> 4) & 0x07;
         const bool blink = (attr & 0x80) != 0;
         if (mono) {
-          // A monochrome adapter: reverse for 0x70, nothing for black on black,
-          // underline for foreground 1 on black, otherwise light on black.
-          const int base = attr & 0x77;
-          if (base == 0x70) {
-            sgr += ";7";
-          } else if (base == 0x00) {
-            sgr += ";8";
-          } else if ((attr & 0x07) == 1 && bg == 0) {
-            sgr += ";4";
-          }
-          if (attr & 0x08) sgr += ";1";
+          const MonoLook look = MonoAttribute(attr);
+          if (look.reverse) sgr += ";7";
+          if (look.invisible) sgr += ";8";
+          if (look.underline) sgr += ";4";
+          if (look.intense) sgr += ";1";
         } else {
           sgr += ";" + std::to_string((fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
           sgr += ";" + std::to_string(40 + kAnsi[bg]);
