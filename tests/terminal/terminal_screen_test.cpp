@@ -108,8 +108,8 @@ std::string MonoMismatch(PtyTerminal& t) {
     if (look.invisible) {
       right = right && Shown(t, AttrRow(attr), AttrColumn(attr)) == U' ';
     } else if (!look.blink || cell.ch == U'X') {
-      right = right && cell.ch == U'X' && cell.underline == look.underline &&
-              cell.bold == look.intense;
+      right =
+          right && cell.ch == U'X' && cell.underline == look.underline && cell.bold == look.intense;
     }
     if (!right) return "attribute " + std::to_string(attr) + " row " + t.RowUtf8(AttrRow(attr));
   }
