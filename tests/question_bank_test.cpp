@@ -175,21 +175,27 @@ TEST(QuestionBank, DrawAvoidsTheLastTwentyAndKeepsHistoryNewestFirst) {
   EXPECT_GT(biggest, 470) << "the draw reaches the top of the range";
 }
 
-// With 21 questions in play every draw is forced once History is full: the
-// 22nd draw brings back the first.
-TEST(QuestionBank, AfterTwentyOneDrawsTheFirstComesBack) {
+// The question numbers of `count` draws from a bank cut to `bank_size` questions.
+std::vector<int> DrawMany(int bank_size, uint64_t seed, int count) {
   SimRun run;
   Game& g = run.g();
   State& s = run.s();
-  s.BankSize = 21;
+  s.BankSize = bank_size;
   s.BoxCenter = 30;
   FillPrefixTable(g);
-  g.rng.Seed(99);
+  g.rng.Seed(seed);
   std::vector<int> drawn;
-  for (int n = 0; n < 44; ++n) {
+  for (int n = 0; n < count; ++n) {
     DrawQuestion(g);
     drawn.push_back(s.History[1]);
   }
+  return drawn;
+}
+
+// With 21 questions in play every draw is forced once History is full: the
+// 22nd draw brings back the first.
+TEST(QuestionBank, AfterTwentyOneDrawsTheFirstComesBack) {
+  const std::vector<int> drawn = DrawMany(21, 99, 44);
   std::vector<int> first21(drawn.begin(), drawn.begin() + 21);
   std::sort(first21.begin(), first21.end());
   for (int k = 0; k < 21; ++k) EXPECT_EQ(first21[static_cast<std::size_t>(k)], k + 1);
@@ -199,18 +205,7 @@ TEST(QuestionBank, AfterTwentyOneDrawsTheFirstComesBack) {
 // Fewer than 21 questions in play (outside the shipped setting): recent ones are
 // still avoided while any other is left, and the draw never spins forever.
 TEST(QuestionBank, SmallPoolStillAvoidsRecentAndNeverHangs) {
-  SimRun run;
-  Game& g = run.g();
-  State& s = run.s();
-  s.BankSize = 5;
-  s.BoxCenter = 30;
-  FillPrefixTable(g);
-  g.rng.Seed(3);
-  std::vector<int> drawn;
-  for (int n = 0; n < 12; ++n) {
-    DrawQuestion(g);
-    drawn.push_back(s.History[1]);
-  }
+  const std::vector<int> drawn = DrawMany(5, 3, 12);
   std::vector<int> first5(drawn.begin(), drawn.begin() + 5);
   std::sort(first5.begin(), first5.end());
   EXPECT_EQ(first5, (std::vector<int>{1, 2, 3, 4, 5}));
