@@ -19,6 +19,7 @@
 
 #include "platform/cp437.h"
 #include "platform/mono_look.h"
+#include "platform/vga_palette.h"
 
 namespace zeko {
 namespace {
@@ -128,12 +129,6 @@ void AppendCapability(const char* name) {
 
 // --- Colours ---
 
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-// VGA numbers colours blue-green-red, ANSI red-green-blue.
-constexpr int kAnsiOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 uint32_t Xterm256Rgb(int index) {
   if (index >= 232) {
     const uint32_t level = 8 + 10 * static_cast<uint32_t>(index - 232);
@@ -147,7 +142,7 @@ uint32_t Xterm256Rgb(int index) {
 }  // namespace
 
 int Xterm256Index(int vga_colour) {
-  const uint32_t want = kVga[vga_colour & 15];
+  const uint32_t want = kVgaPalette[static_cast<std::size_t>(vga_colour & 15)];
   int best = 16;
   long best_distance = -1;
   // Indices 0-15 are left out: terminals let users retheme them.
@@ -296,7 +291,7 @@ bool TerminalMachine::Start(std::string* error) {
     }
     auto terminal_colour = [this](int vga) {
       if (colours_ == 256) return Xterm256Index(vga);
-      const int ansi = kAnsiOfVga[vga & 7];
+      const int ansi = kAnsiOfVga[static_cast<std::size_t>(vga & 7)];
       return colours_ == 16 && vga >= 8 ? ansi + 8 : ansi;
     };
     if (colours_ != 0) {

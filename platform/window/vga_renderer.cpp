@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/mono_look.h"
+#include "platform/vga_palette.h"
 #include "platform/window/vga_font.h"
 
 namespace zeko {
@@ -43,24 +44,15 @@ CellLook MonoCellLook(uint8_t attr, Phosphor p, bool blink_shown) {
 }  // namespace
 
 const std::array<Rgb, 16>& VgaPalette() {
-  static const std::array<Rgb, 16> kPalette = {{
-      {0x00, 0x00, 0x00},
-      {0x00, 0x00, 0xAA},
-      {0x00, 0xAA, 0x00},
-      {0x00, 0xAA, 0xAA},
-      {0xAA, 0x00, 0x00},
-      {0xAA, 0x00, 0xAA},
-      {0xAA, 0x55, 0x00},
-      {0xAA, 0xAA, 0xAA},
-      {0x55, 0x55, 0x55},
-      {0x55, 0x55, 0xFF},
-      {0x55, 0xFF, 0x55},
-      {0x55, 0xFF, 0xFF},
-      {0xFF, 0x55, 0x55},
-      {0xFF, 0x55, 0xFF},
-      {0xFF, 0xFF, 0x55},
-      {0xFF, 0xFF, 0xFF},
-  }};
+  static const std::array<Rgb, 16> kPalette = [] {
+    std::array<Rgb, 16> palette;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      const uint32_t rgb = kVgaPalette[i];
+      palette[i] = Rgb{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                       static_cast<uint8_t>(rgb)};
+    }
+    return palette;
+  }();
   return kPalette;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/mono_look.h"
+#include "platform/vga_palette.h"
 #include "screen/screen_files.h"
 
 namespace zeko::picture {
@@ -233,8 +234,6 @@ std::vector<uint8_t> PictureFile(const Cells& cells) {
 }
 
 std::string RenderAnsi(const uint8_t* cells, bool mono) {
-  // VGA colour numbers in ANSI order (ANSI swaps blue/red and cyan/yellow).
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   std::string out;
   int previous = -1;
   for (int r = 0; r < kRows; ++r) {
@@ -254,8 +253,9 @@ std::string RenderAnsi(const uint8_t* cells, bool mono) {
           if (look.underline) sgr += ";4";
           if (look.intense) sgr += ";1";
         } else {
-          sgr += ";" + std::to_string((fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
-          sgr += ";" + std::to_string(40 + kAnsi[bg]);
+          sgr += ";" +
+                 std::to_string((fg & 8 ? 90 : 30) + kAnsiOfVga[static_cast<std::size_t>(fg & 7)]);
+          sgr += ";" + std::to_string(40 + kAnsiOfVga[static_cast<std::size_t>(bg)]);
         }
         if (blink) sgr += ";5";
         out += sgr + "m";
