@@ -146,4 +146,20 @@ std::string Utf8ToCp437(std::string_view utf8, int* dropped) {
   return out;
 }
 
+std::string Utf8LinesToCp437(std::string_view utf8, std::vector<int>* lines_with_drops) {
+  std::string out;
+  int number = 0;
+  while (!utf8.empty()) {
+    const std::size_t end = utf8.find('\n');
+    const std::string_view line = utf8.substr(0, end);
+    utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
+    ++number;
+    int dropped = 0;
+    out += Utf8ToCp437(line, &dropped);
+    out += '\n';
+    if (dropped != 0 && lines_with_drops != nullptr) lines_with_drops->push_back(number);
+  }
+  return out;
+}
+
 }  // namespace zeko

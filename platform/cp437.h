@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeko {
 
@@ -23,6 +24,10 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // Decodes UTF-8 into CP437. Characters without a CP437 form are dropped, as are
 // malformed sequences; *dropped (when given) counts them.
 std::string Utf8ToCp437(std::string_view utf8, int* dropped = nullptr);
+// The same for a text file's lines: every line ends in a newline (the last one too),
+// and *lines_with_drops (when given) gets the 1-based number of each line that lost a
+// character, so data tools can point at it.
+std::string Utf8LinesToCp437(std::string_view utf8, std::vector<int>* lines_with_drops);
 
 // Incremental UTF-8 decoding for a byte stream (the keyboard): feeds one byte,
 // returns a code point when one is complete. Malformed input resets and is skipped.

@@ -37,6 +37,16 @@ TEST(Keyboard, CharactersWithoutACp437FormAreDropped) {
   EXPECT_EQ(Utf8ToCp437("x\x80y"), "xy");  // stray continuation byte
 }
 
+TEST(Keyboard, DataFileLinesNameWhereACharacterWasDropped) {
+  std::vector<int> lines;
+  // The last line gains its newline; an empty line is still a line.
+  EXPECT_EQ(Utf8LinesToCp437("ä\n€x\n\ny🙂", &lines), "\x84\nx\n\ny\n");
+  EXPECT_EQ(lines, (std::vector<int>{2, 4}));
+  lines.clear();
+  EXPECT_EQ(Utf8LinesToCp437("a\nb\n", &lines), "a\nb\n");
+  EXPECT_TRUE(lines.empty());
+}
+
 TEST(Keyboard, EveryCp437GlyphMapsBack) {
   for (int code = 1; code < 256; ++code) {
     if (code == 0x20 || code == 0xFF) continue;  // blank look-alikes

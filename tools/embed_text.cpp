@@ -3,8 +3,10 @@
 // has no CP437 form, naming the line.
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -18,18 +20,12 @@ int main(int argc, char** argv) {
     std::cerr << "embed_text: " << argv[1] << ": cannot be read\n";
     return 1;
   }
-  std::string line;
-  std::string cp437;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    int dropped = 0;
-    cp437 += zeko::Utf8ToCp437(line, &dropped);
-    cp437 += '\n';
-    if (dropped != 0) {
-      std::cerr << argv[1] << ":" << number << ": a character with no CP437 form\n";
-      return 1;
-    }
+  const std::string utf8{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<int> lines_with_drops;
+  const std::string cp437 = zeko::Utf8LinesToCp437(utf8, &lines_with_drops);
+  if (!lines_with_drops.empty()) {
+    std::cerr << argv[1] << ":" << lines_with_drops.front() << ": a character with no CP437 form\n";
+    return 1;
   }
   std::ostringstream out;
   out << "// Generated from " << argv[1] << " by embed_text; do not edit.\n"

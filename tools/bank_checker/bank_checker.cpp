@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -177,16 +178,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   Report report(argv[1]);
-  std::string line;
-  std::string text;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    int dropped = 0;
-    text += zeko::Utf8ToCp437(line, &dropped);
-    text += '\n';
-    if (dropped != 0) report.At(number, "a character with no CP437 form");
-  }
+  const std::string utf8{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<int> lines_with_drops;
+  const std::string text = zeko::Utf8LinesToCp437(utf8, &lines_with_drops);
+  for (int number : lines_with_drops) report.At(number, "a character with no CP437 form");
 
   std::vector<zeko::BankProblem> problems;
   auto bank = zeko::ParseQuestionBank(text, &problems);
