@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/real_clock_machine.h"
-#include "game/game.h"
+#include "run/game.h"
 #include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/input_field.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "bench/real_clock_machine.h"
-#include "game/game.h"
+#include "run/game.h"
 #include "platform/sim/sim_machine.h"
 #include "screen/colors.h"
 #include "screen/console.h"

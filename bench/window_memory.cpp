@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "game/game.h"
+#include "run/game.h"
 #include "game/main_flow.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/window/window_machine.h"

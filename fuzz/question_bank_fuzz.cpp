@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/question_format.h"
+#include "formats/question_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/kysreplay/replay_script.h"
+#include "formats/replay_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zeko::ParsedScript p =

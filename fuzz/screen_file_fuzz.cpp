@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screen/screen_files.h"
+#include "formats/screen_file_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);

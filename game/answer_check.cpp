@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "game/question_format.h"
+#include "formats/question_format.h"
 #include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/input_field.h"

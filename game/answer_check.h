@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

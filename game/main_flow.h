@@ -2,7 +2,7 @@
 // new game and the turn loop.
 #pragma once
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
-#include "game/question_format.h"
+#include "run/game.h"
+#include "formats/question_format.h"
 
 namespace zeko {
 

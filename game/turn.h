@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "game/answer_check.h"
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

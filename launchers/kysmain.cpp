@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/game.h"
+#include "run/game.h"
 #include "game/main_flow.h"
 #include "platform/audio_output.h"
 #include "platform/terminal/program_start.h"

@@ -1,7 +1,7 @@
 // The animated framed box, opening like a curtain from its centre column.
 #pragma once
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

@@ -2,7 +2,7 @@
 // spinning bonus multiplier. Every typed input of the game goes through it.
 #pragma once
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

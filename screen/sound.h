@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "formats/music_texts.h"
 #include "screen/console.h"
 #include "screen/sound.h"
-#include "show/music.h"
 
 namespace zeko {
 namespace {

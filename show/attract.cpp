@@ -1,8 +1,8 @@
 #include "show/attract.h"
 
-#include "game/high_scores.h"
 #include "screen/console.h"
 #include "screen/screen_files.h"
+#include "show/high_score_screen.h"
 
 namespace zeko {
 namespace {

@@ -1,7 +1,7 @@
 // The attract loop of title and high-score screens, and the F1 help page.
 #pragma once
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

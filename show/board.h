@@ -1,7 +1,7 @@
 // The game board's four panels, the lamps, and the scoreboard drawn into them.
 #pragma once
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

@@ -1,7 +1,7 @@
 // The mascot's head and its animations, and the two verdict displays.
 #pragma once
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

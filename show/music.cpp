@@ -3,7 +3,7 @@
 #include "data/embedded.h"
 #include "platform/music_notation.h"
 #include "screen/sound.h"
-#include "show/tune_format.h"
+#include "formats/tune_format.h"
 
 namespace zeko {
 namespace {

@@ -1,7 +1,7 @@
 // The language warning shown when a rude word is typed as an answer.
 #pragma once
 
-#include "game/game.h"
+#include "run/game.h"
 
 namespace zeko {
 

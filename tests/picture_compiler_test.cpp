@@ -8,7 +8,7 @@
 #include "platform/mono_look.h"
 #include "screen/screen_files.h"
 #include "tests/test_support.h"
-#include "tools/picture_compiler/picture_source.h"
+#include "formats/picture_source.h"
 
 namespace zeko {
 namespace {

@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "data/embedded.h"
-#include "game/question_format.h"
+#include "formats/question_format.h"
 #include "platform/cp437.h"
 #include "tests/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/game.h"
+#include "run/game.h"
 #include "platform/sim/sim_machine.h"
 
 namespace zeko::test {

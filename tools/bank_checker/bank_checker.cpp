@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/question_format.h"
+#include "formats/question_format.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/sim/sim_machine.h"
 #include "screen/console.h"
-#include "tools/kysreplay/replay_script.h"
+#include "formats/replay_script.h"
 #ifdef ZEKO_WITH_RENDERER
 #include "platform/window/png_file.h"
 #include "platform/window/vga_renderer.h"

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "screen/screen_files.h"
-#include "tools/picture_compiler/picture_source.h"
+#include "formats/screen_file_codec.h"
+#include "formats/picture_source.h"
 
 namespace {
 

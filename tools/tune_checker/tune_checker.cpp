@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "formats/music_texts.h"
+#include "formats/tune_format.h"
 #include "platform/music_notation.h"
-#include "show/music.h"
-#include "show/tune_format.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "tools/picture_compiler/picture_source.h"
+#include "formats/picture_source.h"
 
 #include <charconv>
 #include <cstdio>
 #include <map>
 #include <optional>
 
+#include "formats/screen_file_codec.h"
 #include "platform/cp437.h"
 #include "platform/mono_look.h"
 #include "platform/vga_palette.h"
-#include "screen/screen_files.h"
 
 namespace zeko::picture {
 namespace {

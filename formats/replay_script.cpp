@@ -1,4 +1,4 @@
-#include "tools/kysreplay/replay_script.h"
+#include "formats/replay_script.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "game/question_format.h"
+#include "formats/question_format.h"
 
 #include <algorithm>
 #include <cmath>

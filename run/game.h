@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/state.h"
+#include "run/state.h"
 #include "platform/machine.h"
 #include "platform/random.h"
 #include "platform/tone_generator.h"

@@ -1,4 +1,4 @@
-#include "show/tune_format.h"
+#include "formats/tune_format.h"
 
 namespace zeko {
 
