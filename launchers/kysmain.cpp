@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "run/game.h"
 #include "game/main_flow.h"
+#include "launchers/program_start.h"
 #include "platform/audio_output.h"
-#include "platform/terminal/program_start.h"
 #include "platform/terminal/terminal_machine.h"
+#include "run/game.h"
 #include "shared/shared_block.h"
 
 #ifdef ZEKO_HAVE_WINDOW

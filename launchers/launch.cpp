@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/terminal/program_start.h"
+#include "launchers/program_start.h"
 #include "shared/shared_block.h"
 
 namespace zeko {

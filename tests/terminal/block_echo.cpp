@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/terminal/program_start.h"
+#include "launchers/program_start.h"
 
 int main(int argc, char** argv) {
   const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, true);

@@ -1,7 +1,7 @@
 // The three programs and how the shared block travels between them: the pipe
 // hand-over, malformed blocks, the launchers' own folder, and kysmain's fatal errors
 // and signals with the terminal given back.
-#include "platform/terminal/program_start.h"
+#include "launchers/program_start.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -7,11 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "formats/replay_script.h"
 #include "game/main_flow.h"
+#include "launchers/program_start.h"
 #include "platform/cp437.h"
 #include "platform/sim/sim_machine.h"
 #include "screen/console.h"
-#include "formats/replay_script.h"
 #ifdef ZEKO_WITH_RENDERER
 #include "platform/window/png_file.h"
 #include "platform/window/vga_renderer.h"
@@ -278,7 +279,7 @@ int Main(int argc, char** argv) {
                    "Exit status: 0 all expectations held, 1 one failed, 2 bad script.\n";
       return 0;
     } else if (a == "--version") {
-      std::cout << "kysreplay (ZEKO 7000) " ZEKO_VERSION "\n";
+      std::cout << VersionText("kysreplay");
       return 0;
     } else if (script_path.empty() && !a.empty() && a[0] != '-') {
       script_path = a;

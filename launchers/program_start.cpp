@@ -1,4 +1,4 @@
-#include "platform/terminal/program_start.h"
+#include "launchers/program_start.h"
 
 #include <fcntl.h>
 #include <unistd.h>
