@@ -21,11 +21,6 @@ constexpr const char* kStakePrompt2 = "TAI X-HY\x99KK\x8EYSPELI";
 
 int Other(int p) { return p == 1 ? 2 : 1; }
 
-void PrintAt(Game& g, int row, int column, std::string_view text) {
-  SetCursor(g, row, column);
-  PrintText(g, text, true);
-}
-
 void TurnStart(Game& g) {
   State& s = g.state;
   const int p = s.CurrentPlayer;

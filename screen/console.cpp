@@ -83,6 +83,11 @@ void SetCursor(Game& g, int row, int column, int visible) {
   g.console.cursor_visible = visible != 0;
 }
 
+void PrintAt(Game& g, int row, int column, std::string_view text) {
+  SetCursor(g, row, column);
+  PrintText(g, text, true);
+}
+
 void SetCursorRow(Game& g, int row) {
   if (row >= 1 && row <= kRows) g.console.row = row;
 }

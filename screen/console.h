@@ -22,6 +22,8 @@ void SetCursor(Game& g, int row, int column, int visible);
 void SetCursorRow(Game& g, int row);
 void SetCursorColumn(Game& g, int column);
 void PrintText(Game& g, std::string_view text, bool line_break);
+// SetCursor, then PrintText with a line break: how most of the screens write.
+void PrintAt(Game& g, int row, int column, std::string_view text);
 // A number as text: a blank for the sign of a non-negative value, a minus sign
 // otherwise, then the digits; whole numbers have no decimal point.
 std::string NumberText(double number);

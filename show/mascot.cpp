@@ -11,12 +11,6 @@
 namespace zeko {
 namespace {
 
-// Prints a glyph string at (row, column) in the current colour, with a line break.
-void Put(Game& g, int row, int column, std::string_view text) {
-  SetCursor(g, row, column);
-  PrintText(g, text, true);
-}
-
 void Outline(Game& g) { SetColor(g, RED, 0); }
 void Features(Game& g) { SetColor(g, BRIGHTWHITE, RED); }
 
@@ -47,13 +41,13 @@ void ShowVerdict(Game& g, const char* jingle, const char* const (&picture)[5], c
                  int blanks) {
   PlayMusic(g, jingle);
   SetColor(g, BRIGHTWHITE + BLINK, 0);
-  for (int i = 0; i < 5; ++i) Put(g, 6 + i, 55, picture[i]);
+  for (int i = 0; i < 5; ++i) PrintAt(g, 6 + i, 55, picture[i]);
   SetColor(g, BRIGHTWHITE + BLINK, BLUE);
-  Put(g, 11, 20, caption);
+  PrintAt(g, 11, 20, caption);
   SetColor(g, BRIGHTWHITE, BLUE);
-  Put(g, 16, 14, std::string(static_cast<std::size_t>(blanks), ' '));
+  PrintAt(g, 16, 14, std::string(static_cast<std::size_t>(blanks), ' '));
   SetColor(g, BRIGHTWHITE + BLINK, BLUE);
-  Put(g, 16, 14, g.state.CorrectAnswer);
+  PrintAt(g, 16, 14, g.state.CorrectAnswer);
 }
 
 }  // namespace
@@ -62,16 +56,16 @@ void MascotHead(Game& g) {
   const int r = g.state.MascotRow;
   const int c = g.state.MascotCol;
   Outline(g);
-  Put(g, r, c + 7, "\xDC\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDC");
-  Put(g, r + 1, c + 6, "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB");
+  PrintAt(g, r, c + 7, "\xDC\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDC");
+  PrintAt(g, r + 1, c + 6, "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB");
   Features(g);
-  Put(g, r + 1, c + 10, kEyes);
+  PrintAt(g, r + 1, c + 10, kEyes);
   Outline(g);
-  Put(g, r + 2, c + 5, "\xDB\xDB\xDB\xDB\xDB\xDB\xDC\xDB\xDB\xDB\xDC\xDB\xDB\xDB\xDB\xDB\xDB");
+  PrintAt(g, r + 2, c + 5, "\xDB\xDB\xDB\xDB\xDB\xDB\xDC\xDB\xDB\xDB\xDC\xDB\xDB\xDB\xDB\xDB\xDB");
   Features(g);
-  Put(g, r + 2, c + 10, kPupils);
+  PrintAt(g, r + 2, c + 10, kPupils);
   Outline(g);
-  Put(g, r + 3, c + 5, "\xDF\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDF");
+  PrintAt(g, r + 3, c + 5, "\xDF\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDF");
   MascotLowerHead(g);
 }
 
@@ -79,16 +73,16 @@ void MascotLowerHead(Game& g) {
   const int r = g.state.MascotRow;
   const int c = g.state.MascotCol;
   // The first row takes whatever colour the caller left: red on black wherever it is called.
-  Put(g, r + 4, c + 4,
-      "\xDC\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDC");
+  PrintAt(g, r + 4, c + 4,
+          "\xDC\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDC");
   Features(g);
-  Put(g, r + 4, c + 11, kMouth);
+  PrintAt(g, r + 4, c + 11, kMouth);
   Outline(g);
-  Put(g, r + 5, c + 3, std::string(21, '\xDB'));
-  Put(g, r + 6, c + 2, ("\xDE" + std::string(21, '\xDB') + "\xDD"));
-  Put(g, r + 7, c + 3, ("\xDF\xDB\xDF" + std::string(15, '\xDB') + "\xDF\xDB\xDF "));
-  Put(g, r + 8, c + 7, "\xDF\xDB\xDB\xDB\xDB\xDB\xDF\xDB\xDB\xDB\xDB\xDB\xDF");
-  Put(g, r + 9, c + 7, "\xDC\xDC\xDC\xDB\xDC    \xDC\xDB\xDC\xDC\xDC");
+  PrintAt(g, r + 5, c + 3, std::string(21, '\xDB'));
+  PrintAt(g, r + 6, c + 2, ("\xDE" + std::string(21, '\xDB') + "\xDD"));
+  PrintAt(g, r + 7, c + 3, ("\xDF\xDB\xDF" + std::string(15, '\xDB') + "\xDF\xDB\xDF "));
+  PrintAt(g, r + 8, c + 7, "\xDF\xDB\xDB\xDB\xDB\xDB\xDF\xDB\xDB\xDB\xDB\xDB\xDF");
+  PrintAt(g, r + 9, c + 7, "\xDC\xDC\xDC\xDB\xDC    \xDC\xDB\xDC\xDC\xDC");
 }
 
 void MascotBlink(Game& g) {
@@ -97,16 +91,16 @@ void MascotBlink(Game& g) {
   // The third row is red there already; its pause is part of the rhythm all the same.
   for (int row = r + 1; row <= r + 3; ++row) {
     Outline(g);
-    Put(g, row, c + 10, kClosedEyes);
+    PrintAt(g, row, c + 10, kClosedEyes);
     Pause(g);
   }
   Pause(g);
   Features(g);
-  Put(g, r + 1, c + 10, kEyes);
+  PrintAt(g, r + 1, c + 10, kEyes);
   Outline(g);
   Pause(g);
   Features(g);
-  Put(g, r + 2, c + 10, kPupils);
+  PrintAt(g, r + 2, c + 10, kPupils);
   Outline(g);
 }
 
@@ -131,11 +125,11 @@ void MascotHappy(Game& g) {
   for (int cycle = 0; cycle < 7; ++cycle) {
     for (const std::string* pose : {wide, narrow}) {
       Outline(g);
-      Put(g, r + 4, c, pose[0]);
+      PrintAt(g, r + 4, c, pose[0]);
       Features(g);
-      Put(g, r + 4, c + 11, kMouth);
+      PrintAt(g, r + 4, c + 11, kMouth);
       Outline(g);
-      for (int i = 1; i < 4; ++i) Put(g, r + 4 + i, c, pose[i]);
+      for (int i = 1; i < 4; ++i) PrintAt(g, r + 4 + i, c, pose[i]);
       if (pose == wide) Pause(g);
     }
     MascotLowerHead(g);
@@ -146,8 +140,8 @@ void MascotSad(Game& g) {
   const int r = g.state.MascotRow;
   const int c = g.state.MascotCol;
   Features(g);
-  Put(g, r + 2, c + 10, kSadPupils);
-  Put(g, r + 4, c + 11, kSadMouth);
+  PrintAt(g, r + 2, c + 10, kSadPupils);
+  PrintAt(g, r + 4, c + 11, kSadMouth);
   Outline(g);
   for (int i = 0; i < 25; ++i) Pause(g);
   MascotHead(g);
