@@ -1,6 +1,7 @@
 // Build step: checks the question bank source before it is embedded, so a bank
-// the draw or the question box cannot handle never reaches the program. Reads the
-// bank with the game's own parser and prints "file:line: problem" for each fault.
+// the draw or the question box cannot handle, or one whose pairs give each other
+// away, never reaches the program. Reads the bank with the game's own parser and
+// prints "file:line: problem" for each fault.
 #include <array>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 
 #include "formats/question_format.h"
 #include "platform/cp437.h"
+#include "tools/bank_checker/giveaways.h"
 
 namespace {
 
@@ -206,6 +208,7 @@ int main(int argc, char** argv) {
   for (const auto& p : bank) modelleerata = modelleerata || p.question == "16MODELLEERATA";
   if (!modelleerata) report.File("missing the question \"16MODELLEERATA\"");
   CheckCounts(report, bank);
+  for (const zeko::Giveaway& g : zeko::FindGiveaways(bank)) report.At(g.line, g.message);
 
   if (report.count() != 0) {
     std::cerr << argv[1] << ": " << report.count() << " problem(s) in the question bank\n";
