@@ -2,7 +2,11 @@
 #include "screen/screen_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -156,31 +160,65 @@ TEST(ScreenFiles, UnloadableFilesEndTheProgramNamingTheFileAndLeaveThePage) {
   EXPECT_THROW(RestoreScreen(run.g(), 5), FatalError);  // slot never saved
 }
 
-TEST(ScreenFiles, FailedSaveKeepsTheOldSnapshotAndLeavesNoTemporaryFile) {
+// Only the slot's file may be in the folder after a save, whatever was planted there.
+void ExpectOnlySnapshotAnd(const fs::path& folder, const std::vector<std::string>& others) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "SCRBC 1" || std::find(others.begin(), others.end(), name) != others.end())
+        << "left behind: " << name;
+  }
+}
+
+TEST(ScreenFiles, ASaveNeverWritesThroughAPlantedLink) {
+  // A symbolic link at the name a save might write first, and a hard link to the old
+  // snapshot: the victim files keep their bytes, the slot gets the new page.
+  test::SimRun run;
+  TextPage& page = run.machine.Page();
+  const std::vector<uint8_t> victim_bytes = {'k', 'e', 'e', 'p'};
+  WriteBytes(run.folder / "victim", victim_bytes);
+  fs::create_symlink("victim", run.folder / "SCRBC 1.new");
+  FillPattern(page, 7);
+  SaveScreen(run.g(), 1);
+  fs::create_hard_link(run.folder / "SCRBC 1", run.folder / "hard");
+  const std::vector<uint8_t> first = ReadBytes(run.folder / "SCRBC 1");
+  FillPattern(page, 8);
+  SaveScreen(run.g(), 1);
+
+  EXPECT_EQ(ReadBytes(run.folder / "victim"), victim_bytes);
+  EXPECT_EQ(ReadBytes(run.folder / "hard"), first);
+  const std::vector<uint8_t> second = ReadBytes(run.folder / "SCRBC 1");
+  ASSERT_EQ(second.size(), 7u + kPageBytes);
+  EXPECT_TRUE(std::equal(page.bytes.begin(), page.bytes.end(), second.begin() + 7));
+  ExpectOnlySnapshotAnd(run.folder, {"victim", "SCRBC 1.new", "hard"});
+}
+
+TEST(ScreenFiles, FailedSaveKeepsTheOldSnapshotLeavesNoTemporaryFileAndSaysWhy) {
   test::SimRun run;
   TextPage& page = run.machine.Page();
   FillPattern(page, 7);
   SaveScreen(run.g(), 1);
   const std::vector<uint8_t> before = ReadBytes(run.folder / "SCRBC 1");
 
-  // Whatever name the save writes to first, make every write fail as on a full disk.
-  int fails = 0;
-  for (const char* temporary : {"SCRBC 1.new", "SCRBC 1.tmp", "SCRBC 1~"}) {
-    fs::create_symlink("/dev/full", run.folder / temporary);
-  }
+  // A file-size limit below a snapshot's size: the write fails part-way, as on a full disk.
+  struct rlimit old_limit {};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 1000;
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   FillPattern(page, 8);
+  std::string why;
   try {
     SaveScreen(run.g(), 1);
   } catch (const FatalError& e) {
-    ++fails;
-    EXPECT_NE(std::string(e.what()).find("SCRBC 1"), std::string::npos);
+    why = e.what();
   }
-  EXPECT_EQ(fails, 1);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(why, "SCRBC 1: cannot be written (" + std::string(std::strerror(EFBIG)) + ")");
   EXPECT_EQ(ReadBytes(run.folder / "SCRBC 1"), before);
-  for (const auto& entry : fs::directory_iterator(run.folder)) {
-    EXPECT_FALSE(entry.is_regular_file() && entry.path().filename() != "SCRBC 1")
-        << "left behind: " << entry.path().filename();
-  }
+  ExpectOnlySnapshotAnd(run.folder, {});
 }
 
 }  // namespace

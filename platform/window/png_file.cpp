@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/safe_file.h"
+
 namespace zeko {
 namespace {
 
@@ -70,10 +72,8 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   Chunk(out, "IDAT", packed);
   Chunk(out, "IEND", "");
 
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  file.close();
-  if (!file) return Fail(error, path.string() + ": cannot be written");
+  const std::string why = WriteFileAtomically(path, out.data(), out.size());
+  if (!why.empty()) return Fail(error, path.string() + ": " + why);
   return true;
 }
 

@@ -209,8 +209,9 @@ class WindowMachine : public Machine {
       char name[32];
       std::snprintf(name, sizeof name, "zeko7000-%04d.png", n);
       path = options_.screenshot_folder / name;
+      // A name taken by anything, a dangling link included, is passed over.
       std::error_code ec;
-      if (!std::filesystem::exists(path, ec)) break;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
     }
     if (WritePng(path, shot)) last_screenshot_ = path;
   }

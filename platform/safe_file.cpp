@@ -1,0 +1,95 @@
+#include "platform/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace zeko {
+namespace {
+
+std::string Reason(const char* what, int error) {
+  return std::string(what) + " (" + std::strerror(error) + ")";
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::filesystem::path& path, const void* bytes,
+                                std::size_t size) {
+  // mkostemp creates with O_EXCL: an existing name, a link included, is never opened.
+  std::string temporary = path.string() + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return Reason("cannot be written", errno);
+  // The file gets the mode an ordinary create would give it, not mkostemp's 0600.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+
+  // The reason is kept before any clean-up can overwrite errno.
+  int failure = 0;
+  const char* what = "cannot be written";
+  const auto* at = static_cast<const uint8_t*>(bytes);
+  std::size_t left = size;
+  while (left > 0 && failure == 0) {
+    const ssize_t put = write(fd, at, left);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      failure = errno;
+    } else if (put == 0) {
+      failure = EIO;
+    } else {
+      at += put;
+      left -= static_cast<std::size_t>(put);
+    }
+  }
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  // rename replaces the entry itself: a link in the real name's place is replaced, never
+  // followed, and the old file stays whole until the new one is complete.
+  if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0) {
+    failure = errno;
+    what = "cannot be replaced";
+  }
+  if (failure == 0) return {};
+  unlink(temporary.c_str());
+  return Reason(what, failure);
+}
+
+ReadResult ReadFileStart(const std::filesystem::path& path, std::size_t limit) {
+  ReadResult result;
+  // O_NONBLOCK: a pipe in the file's place must not hold the program up at the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    result.missing = errno == ENOENT;
+    result.error = Reason("cannot be read", errno);
+    return result;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    result.error = Reason("cannot be read", errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    result.error = S_ISDIR(info.st_mode) ? "is not a file but a folder"
+                                         : "is not a regular file (a device or a pipe)";
+  } else {
+    result.bytes.resize(limit);
+    std::size_t have = 0;
+    while (have < limit) {
+      const ssize_t got = read(fd, result.bytes.data() + have, limit - have);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        result.error = Reason("cannot be read", errno);
+        break;
+      }
+      if (got == 0) break;
+      have += static_cast<std::size_t>(got);
+    }
+    result.bytes.resize(have);
+  }
+  close(fd);
+  if (!result.error.empty()) result.bytes.clear();
+  return result;
+}
+
+}  // namespace zeko

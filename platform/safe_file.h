@@ -1,0 +1,31 @@
+// Reading and writing the program's own files safely in folders others may share:
+// a write never goes through a planted link and never leaves half a file under the
+// real name; a read takes only a regular file, and only as much as its format allows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zeko {
+
+// Replaces `path` whole with `bytes`: written to a new file of a unique name in the same
+// folder (created exclusively, so never through a link), then renamed into place. On
+// failure the old file is left as it was, nothing is left behind, and the result is one
+// line such as "cannot be written (No space left on device)"; on success it is empty.
+std::string WriteFileAtomically(const std::filesystem::path& path, const void* bytes,
+                                std::size_t size);
+
+struct ReadResult {
+  std::vector<uint8_t> bytes;
+  std::string error;     // empty when read; else one line with the reason
+  bool missing = false;  // there is no such file
+};
+
+// Reads at most `limit` bytes from the start of a regular file (a link to one will do).
+// A folder, device or pipe in its place is refused at once, without waiting on it.
+ReadResult ReadFileStart(const std::filesystem::path& path, std::size_t limit);
+
+}  // namespace zeko
