@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -29,9 +30,10 @@ constexpr double kPollSeconds = 0.001;
 // With the idle yield on, the keyboard is read when the idle wait saw input arrive;
 // this is the longest it goes unread while the game is busy and never idles.
 constexpr double kBusyPollSeconds = 0.02;
-// After a termination signal the main loop gets this long to notice it before the
-// signal handler restores the terminal by itself (a loop that never reaches the machine).
-constexpr unsigned kSignalGraceSeconds = 2;
+// After a termination signal the main loop gets this long to notice it and give the
+// terminal back before the signal handler does it by itself: a loop that never reaches
+// the machine, or a terminal that has stopped taking output and blocks every write.
+constexpr long kSignalGraceMicroseconds = 500000;
 
 // --- Process-wide terminal session, kept where a signal handler can reach it. ---
 
@@ -43,16 +45,23 @@ char g_restore_sequence[256];
 std::size_t g_restore_length = 0;
 bool g_session_active = false;
 
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program; the real-time ones are added
+// where they are installed. (kysmain ignores SIGXFSZ: a failed save is reported.)
+constexpr int kQuitSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE,
+                                SIGXCPU, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 struct sigaction g_old_actions[NSIG];
 std::terminate_handler g_old_terminate = nullptr;
 
-// Async-signal-safe: only write, tcsetattr and dup2.
+// Async-signal-safe: only fcntl, write, tcsetattr and dup2. The write never waits: a
+// terminal that takes no output must not keep the program from ending.
 void RestoreTerminalRaw() {
   if (g_restore_length > 0) {
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
     ssize_t unused = write(STDOUT_FILENO, g_restore_sequence, g_restore_length);
     (void)unused;
+    if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
   }
   if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
   if (g_saved_stderr >= 0) dup2(g_saved_stderr, STDERR_FILENO);
@@ -68,12 +77,18 @@ void RestoreTerminalRaw() {
   _exit(128 + sig);
 }
 
+void SetGraceTimer(long microseconds) {
+  struct itimerval timer {};
+  timer.it_value.tv_usec = microseconds;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
 void OnQuitSignal(int sig) {
   if (g_signal == 0) {
-    // The main loop ends the program at its next poll; the alarm covers a loop
-    // that does not come back to the machine in time.
+    // The main loop ends the program at its next poll; the timer covers a loop that
+    // does not come back to the machine in time, or a give-back that blocks.
     g_signal = sig;
-    alarm(kSignalGraceSeconds);
+    SetGraceTimer(kSignalGraceMicroseconds);
     return;
   }
   RestoreTerminalRaw();
@@ -105,14 +120,16 @@ void Install(int sig, void (*handler)(int)) {
 
 void InstallHandlers() {
   for (int sig : kQuitSignals) Install(sig, OnQuitSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnQuitSignal);
   for (int sig : kCrashSignals) Install(sig, OnCrashSignal);
   Install(SIGALRM, OnAlarm);
   g_old_terminate = std::set_terminate(OnTerminate);
 }
 
 void RemoveHandlers() {
-  alarm(0);
+  SetGraceTimer(0);
   for (int sig : kQuitSignals) sigaction(sig, &g_old_actions[sig], nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kCrashSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   sigaction(SIGALRM, &g_old_actions[SIGALRM], nullptr);
   std::set_terminate(g_old_terminate);
@@ -249,6 +266,7 @@ bool TerminalMachine::Start(std::string* error) {
   g_restore_length = 0;
   AppendCapability("sgr0");
   AppendCapability("cnorm");
+  AppendCapability("rmkx");
   AppendCapability("rmcup");
 
   // Whatever writes to stderr while the page is up (the audio back end, a library)
@@ -340,7 +358,8 @@ void TerminalMachine::Close() {
 void TerminalMachine::CheckSignals() {
   const int sig = g_signal;
   if (sig == 0) return;
-  alarm(0);
+  // The grace timer keeps running: should giving the terminal back block, it ends the
+  // program anyway.
   Close();
   DieBySignal(sig);
 }
@@ -444,6 +463,9 @@ void TerminalMachine::Idle() {
     STDIN_FILENO, POLLIN, 0
   };
   if (poll(&input, 1, 1) != 0) ReadInput();
+  // A terminal that is gone (closed without a hang-up signal reaching us) ends the
+  // game as Ctrl+C does, instead of polling a dead descriptor for ever.
+  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && g_signal == 0) g_signal = SIGHUP;
   CheckSignals();
 }
 
