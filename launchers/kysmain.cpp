@@ -1,5 +1,6 @@
 // The main program: takes the shared block over, runs the game on a front end and,
 // on menu choice 3, starts itself anew with the block.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -94,6 +95,9 @@ FrontEnd OpenFrontEnd(const zeko::ProgramOptions& options, const zeko::SharedBlo
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Over the file-size limit a write then fails with EFBIG and the save is reported as
+  // any failed save is, instead of the program dying without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, false);
   if (options.help) {
     std::fputs(zeko::UsageText(kName,
@@ -115,9 +119,14 @@ int main(int argc, char** argv) {
     if (!handed.block) return Fail(2, handed.error);
     block = *handed.block;
   }
+  // Held from the start, so menu choice 3 starts this very program even after the file
+  // on disk has been replaced.
+  const int self = zeko::OpenSelfExecutable();
+  std::string error;
+  const int lock = zeko::LockGameFolder(".", options.lock_fd, &error);
+  if (!error.empty()) return Fail(1, error);
 
   AudioRelay audio;
-  std::string error;
   FrontEnd front = OpenFrontEnd(options, block, &audio, &error);
   if (!front.machine) return Fail(1, error);
   audio.Attach(OpenAudio(options.mute));
@@ -138,5 +147,5 @@ int main(int argc, char** argv) {
   front.close();
   front.machine.reset();
   audio.Attach(nullptr);
-  return Fail(1, zeko::ExecWithBlock(zeko::SelfExecutable(), next, options.pass_on));
+  return Fail(1, zeko::ExecWithBlock(self, argv[0], next, options.pass_on, lock));
 }

@@ -1,6 +1,8 @@
 #include "launchers/program_start.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,19 +54,22 @@ ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown) {
         options.error = "bad --phosphor value '" + options.phosphor + "'";
       }
       options.pass_on.push_back("--phosphor=" + options.phosphor);
-    } else if (arg == "--block-fd" || arg.rfind("--block-fd=", 0) == 0) {
+    } else if (arg == "--block-fd" || arg.rfind("--block-fd=", 0) == 0 || arg == "--lock-fd" ||
+               arg.rfind("--lock-fd=", 0) == 0) {
+      const bool block = arg.rfind("--block-fd", 0) == 0;
+      const std::string option = block ? "--block-fd" : "--lock-fd";
       std::string value;
-      if (arg == "--block-fd") {
+      if (arg == option) {
         if (i + 1 >= argc) {
-          options.error = "--block-fd needs a descriptor number";
+          options.error = option + " needs a descriptor number";
           continue;
         }
         value = argv[++i];
       } else {
-        value = arg.substr(11);
+        value = arg.substr(option.size() + 1);
       }
-      if (!ParseFd(value, &options.block_fd))
-        options.error = "bad --block-fd value '" + value + "'";
+      if (!ParseFd(value, block ? &options.block_fd : &options.lock_fd))
+        options.error = "bad " + option + " value '" + value + "'";
     } else if (accept_unknown) {
       options.pass_on.push_back(arg);
     } else if (options.error.empty()) {
@@ -104,9 +109,13 @@ std::filesystem::path SelfExecutable() {
   return ec ? std::filesystem::path() : self;
 }
 
-std::string ExecWithBlock(const std::filesystem::path& program, const SharedBlock& block,
-                          const std::vector<std::string>& arguments) {
-  if (program.empty()) return "cannot find this program's own folder (/proc/self/exe)";
+int OpenSelfExecutable() { return open("/proc/self/exe", O_PATH | O_CLOEXEC); }
+
+namespace {
+
+// Starts the program with the block on a pipe: by path, or by descriptor when fd >= 0.
+std::string Exec(const std::string& program, int fd, const SharedBlock& block,
+                 const std::vector<std::string>& arguments) {
   const std::vector<uint8_t> bytes = EncodeBlock(block);
   int ends[2];
   // The read end must survive the exec; the write end must not.
@@ -127,15 +136,67 @@ std::string ExecWithBlock(const std::filesystem::path& program, const SharedBloc
   }
   close(ends[1]);
 
-  std::vector<std::string> words = {program.string(), "--block-fd", std::to_string(ends[0])};
+  std::vector<std::string> words = {program, "--block-fd", std::to_string(ends[0])};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
+  if (fd >= 0) {
+    execveat(fd, "", argv.data(), environ, AT_EMPTY_PATH);
+  } else {
+    execv(program.c_str(), argv.data());
+  }
   const std::string why = std::strerror(errno);
   close(ends[0]);
-  return "cannot start " + program.string() + ": " + why;
+  return "cannot start " + program + ": " + why;
+}
+
+}  // namespace
+
+std::string ExecWithBlock(const std::filesystem::path& program, const SharedBlock& block,
+                          const std::vector<std::string>& arguments) {
+  if (program.empty()) return "cannot find this program's own folder (/proc/self/exe)";
+  return Exec(program.string(), -1, block, arguments);
+}
+
+std::string ExecWithBlock(int program_fd, const std::string& name, const SharedBlock& block,
+                          const std::vector<std::string>& arguments, int lock_fd) {
+  if (program_fd < 0) return "cannot start " + name + ": it was not held open at the start";
+  std::vector<std::string> words = arguments;
+  if (lock_fd >= 0 && fcntl(lock_fd, F_SETFD, 0) == 0) {
+    words.push_back("--lock-fd");
+    words.push_back(std::to_string(lock_fd));
+  }
+  return Exec(name, program_fd, block, words);
+}
+
+int LockGameFolder(const std::filesystem::path& folder, int inherited, std::string* error) {
+  // A folder that cannot be opened or locked at all (a file system without locks) is
+  // played in unlocked rather than not at all.
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // A restart hands its lock over; anything else under that number is not ours to keep.
+  struct stat mine {
+  }, handed{};
+  if (inherited >= 0 && fstat(fd, &mine) == 0 && fstat(inherited, &handed) == 0 &&
+      mine.st_dev == handed.st_dev && mine.st_ino == handed.st_ino &&
+      flock(inherited, LOCK_EX | LOCK_NB) == 0) {
+    close(fd);
+    fcntl(inherited, F_SETFD, FD_CLOEXEC);
+    return inherited;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    close(fd);
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (why == EWOULDBLOCK) {
+      *error = "another game is running in " + shown.string() +
+               ": finish that one first, or start this one in another folder";
+    }
+    return -1;
+  }
+  return fd;
 }
 
 std::string UsageText(const std::string& program, const std::string& purpose) {

@@ -19,6 +19,7 @@ struct ProgramOptions {
   bool aspect = false;               // window: 4:3 aspect correction
   std::string phosphor;              // window, mono: "green", "amber" or "white"; empty: green
   int block_fd = -1;                 // -1: no block was handed over
+  int lock_fd = -1;                  // kysmain's restart: the game folder's lock, kept
   std::vector<std::string> pass_on;  // options given on to the started program
   std::string error;                 // set for an option this program cannot use
 };
@@ -35,10 +36,25 @@ DecodeResult ReadBlockFromFd(int fd);
 // This process's own executable and the folder it lies in (not PATH, not the cwd).
 std::filesystem::path SelfExecutable();
 
+// This process's own executable, held open: it can be started again even after the
+// file on disk has been replaced or removed (an upgrade, a rebuild). -1 when it cannot.
+int OpenSelfExecutable();
+
 // Replaces this process with `program`, handing it the block and the arguments.
 // Returns only when that fails, with the reason as one line.
 std::string ExecWithBlock(const std::filesystem::path& program, const SharedBlock& block,
                           const std::vector<std::string>& arguments);
+// The same with a program held open (OpenSelfExecutable); `name` is its argv[0]. A
+// folder lock (LockGameFolder) is handed on to it with --lock-fd.
+std::string ExecWithBlock(int program_fd, const std::string& name, const SharedBlock& block,
+                          const std::vector<std::string>& arguments, int lock_fd = -1);
+
+// One game at a time in a folder: the snapshot files of two would overwrite each other.
+// Locks `folder` for this process and the programs it becomes; `inherited` is the lock
+// handed over by a restart (--lock-fd), or -1. Returns the lock's descriptor; -1 with
+// *error set to one line when another game holds the folder; -1 alone when the folder
+// cannot be locked at all.
+int LockGameFolder(const std::filesystem::path& folder, int inherited, std::string* error);
 
 // The one-paragraph usage text of a program.
 std::string UsageText(const std::string& program, const std::string& purpose);
