@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
@@ -31,7 +32,19 @@ class WindowMachine : public Machine {
         audio_(audio),
         pixels_(static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+      throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() +
+                               "): play in the terminal instead, without --window");
+    }
+    // With no display SDL falls back to drivers that show nothing; the game would play
+    // on unseen. They count only when asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != nullptr && (asked == nullptr || *asked == '\0') &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error(
+          "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set): play "
+          "in the terminal instead, without --window");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // A 720 x 400 picture needs no GPU; SDL's own software renderer keeps the program
