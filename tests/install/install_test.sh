@@ -53,4 +53,13 @@ for f in SCMN.000 SCQM.000 SCRR.000 SCB1.000; do
 done
 [ -z "$(ls -A "$work/home/stand")" ] || fail "files were left where the player stands: $(ls -A "$work/home/stand")"
 tmux -L "$socket" send-keys C-c
+
+# A relative XDG_STATE_HOME is ignored: the game folder is the default one, not one
+# made where the player stands.
+tmux -L "$socket" new-window -c "$work/home/stand" \
+  "env HOME=$work/home XDG_STATE_HOME=relative TERM=xterm-256color LANG=C.UTF-8 $prefix/games/zeko7000 --mute; sleep 30"
+shows "PAINA JOTAIN" || fail "the title screen did not show with a relative XDG_STATE_HOME"
+[ -d "$work/home/.local/state/zeko7000" ] || fail "a relative XDG_STATE_HOME was not ignored"
+[ -z "$(ls -A "$work/home/stand")" ] || fail "a relative XDG_STATE_HOME made a folder where the player stands"
+tmux -L "$socket" send-keys C-c
 echo "install test: ok"
