@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,30 @@ bool SameTermios(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
+// What the program left the terminal in, by the last switch of each mode it sent:
+// the alternate screen, a hidden cursor, keypad-transmit mode (xterm's sequences).
+struct Modes {
+  bool alternate = false;
+  bool cursor_hidden = false;
+  bool keypad = false;
+};
+bool LastIsOn(const std::string& out, const std::string& on, const std::string& off) {
+  const std::size_t a = out.rfind(on), b = out.rfind(off);
+  return a != std::string::npos && (b == std::string::npos || a > b);
+}
+Modes ModesLeft(const std::string& out) {
+  return {LastIsOn(out, "\x1b[?1049h", "\x1b[?1049l"), LastIsOn(out, "\x1b[?25l", "\x1b[?25h"),
+          LastIsOn(out, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>")};
+}
+// The terminal as the program found it: settings, main screen, cursor, keypad.
+void ExpectTerminalGivenBack(PtyTerminal& t) {
+  EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+  const Modes left = ModesLeft(t.Output());
+  EXPECT_FALSE(left.alternate) << "left on the alternate screen";
+  EXPECT_FALSE(left.cursor_hidden) << "left with the cursor hidden";
+  EXPECT_FALSE(left.keypad) << "left in keypad-transmit mode";
+}
+
 bool TitleShown(PtyTerminal& t) { return t.Cell(AttrRow(0x7F), AttrColumn(0x7F)).ch == U'X'; }
 bool MenuShown(PtyTerminal& t) {
   return t.RowUtf8(15).find("3 - UUSI OHJELMA") != std::string::npos;
@@ -112,6 +138,7 @@ struct BrokenFile {
   const char* keys;                 // what reaches the picture's load
   const char* reason;               // part of the one line
   bool unreadable = false;
+  const char* instead = nullptr;  // "folder", "pipe" or "zero" (a link to /dev/zero)
 };
 
 std::vector<uint8_t> Empty() { return {}; }
@@ -136,6 +163,10 @@ TEST(FaultTable, BrokenScreenFilesEndWithOneLineNamingTheFile) {
       {"game background missing", "SCQM.000", nullptr, " ", "no such file"},
       {"game background wrong signature", "SCQM.000", WrongSignature, " ", "signature"},
       {"help page truncated", "SCB1.000", Truncated, "\x1bOP", "truncated"},
+      // Not files at all: refused at once, never read for ever or waited on.
+      {"title a folder", "SCMN.000", nullptr, "", "folder", false, "folder"},
+      {"title a link to /dev/zero", "SCMN.000", nullptr, "", "not a regular file", false, "zero"},
+      {"help page a pipe", "SCB1.000", nullptr, "\x1bOP", "not a regular file", false, "pipe"},
   };
   for (const BrokenFile& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,6 +174,12 @@ TEST(FaultTable, BrokenScreenFilesEndWithOneLineNamingTheFile) {
     fs::remove(folder / c.picture);
     if (c.bytes != nullptr) Write(folder / c.picture, c.bytes());
     if (c.unreadable) fs::permissions(folder / c.picture, fs::perms::owner_write);
+    const std::string instead = c.instead ? c.instead : "";
+    if (instead == "folder") fs::create_directory(folder / c.picture);
+    if (instead == "zero") fs::create_symlink("/dev/zero", folder / c.picture);
+    if (instead == "pipe") {
+      ASSERT_EQ(mkfifo((folder / c.picture).c_str(), 0644), 0);
+    }
     const fs::path err = Scratch("err") / "stderr";
     PtyTerminal t;
     t.Start(Unprivileged({ZEKO_KYSMAIN, "--mute"}), kUtf8, folder.string(), err.string());
@@ -151,12 +188,34 @@ TEST(FaultTable, BrokenScreenFilesEndWithOneLineNamingTheFile) {
       t.Type(c.keys);
     }
     EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
-    EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+    ExpectTerminalGivenBack(t);
     const std::vector<std::string> lines = Lines(err);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(c.picture), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
   }
+}
+
+// Peak memory of a running process, in KiB.
+long PeakKib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+TEST(FaultTable, AHugeScreenFileCostsNoMoreThanItsPage) {
+  const fs::path folder = GameFolder("huge");
+  fs::resize_file(folder / "SCMN.000", std::uintmax_t{2} << 30);  // sparse: no disk used
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  const long peak = PeakKib(t.Pid());
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 64 * 1024) << "the whole file was read";
+  t.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
 }
 
 TEST(FaultTable, ALengthAbove4096LoadsThePageAndNoMore) {
@@ -312,6 +371,180 @@ TEST(FaultTable, ShrinkingTheTerminalMidGameShowsANoticeAndThePageComesBackWhole
   })) << t.RowUtf8(11);
   t.Signal(SIGTERM);
   EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+}
+
+TEST(FaultTable, ASaveNeverWritesThroughALinkPlantedInTheFolder) {
+  const fs::path folder = GameFolder("planted");
+  const fs::path victim = Scratch("victim") / "victim";
+  Write(victim, {'m', 'i', 'n', 'e'});
+  fs::create_symlink(victim, folder / "SCRBC 1.new");
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Type(" ");  // the game background is saved as snapshot 1
+  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+  t.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+  EXPECT_EQ(fs::file_size(victim), 4u);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "SCRBC 1")));
+  EXPECT_EQ(fs::file_size(folder / "SCRBC 1"), 7u + 4096u);
+}
+
+TEST(FaultTable, ASecondGameInTheSameFolderIsTurnedAwayAndTheFirstPlaysOn) {
+  const fs::path folder = GameFolder("twice");
+  PtyTerminal first;
+  first.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+  ASSERT_TRUE(first.WaitFor([&] { return TitleShown(first); }));
+  auto expect_turned_away = [&] {
+    const fs::path err = Scratch("err") / "stderr";
+    PtyTerminal second;
+    second.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string(), err.string());
+    EXPECT_TRUE(ExitedWith(second.WaitExit(), 1));
+    ExpectTerminalGivenBack(second);
+    const std::vector<std::string> lines = Lines(err);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("another game is running in " + folder.string()), std::string::npos)
+        << lines[0];
+  };
+  expect_turned_away();
+  first.Type(" ");
+  ASSERT_TRUE(first.WaitFor([&] { return MenuShown(first); }));
+  first.Type("3");  // the restart keeps the folder
+  ASSERT_TRUE(first.WaitFor([&] { return !MenuShown(first) && TitleShown(first); }));
+  expect_turned_away();
+  first.Type(" ");
+  EXPECT_TRUE(first.WaitFor([&] { return MenuShown(first); }));
+  first.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(first.WaitExit(), SIGTERM));
+}
+
+TEST(FaultTable, MenuChoice3RestartsEvenAfterTheProgramFileWasReplaced) {
+  const fs::path folder = GameFolder("upgrade");
+  const fs::path bin = Scratch("upgrade_bin") / "kysmain";
+  fs::copy_file(ZEKO_KYSMAIN, bin);
+  PtyTerminal t;
+  t.Start({bin.string(), "--mute"}, kUtf8, folder.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Type(" ");
+  ASSERT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+  // An upgrade puts another file in its place; the running game must restart as itself.
+  fs::remove(bin);
+  { std::ofstream(bin) << "#!/bin/sh\nexit 7\n"; }
+  fs::permissions(bin, fs::perms::owner_all);
+  t.Type("3");
+  EXPECT_TRUE(t.WaitFor([&] { return !MenuShown(t) && TitleShown(t); }));
+  t.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+  ExpectTerminalGivenBack(t);
+}
+
+TEST(FaultTable, AClosedTerminalEndsTheGameWithoutAHangUpSignal) {
+  // Started with setsid: closing its window sends no SIGHUP, only end of input.
+  const fs::path folder = GameFolder("lost");
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string(), "", false);
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Hangup();
+  EXPECT_TRUE(KilledBy(t.WaitExit(5), SIGHUP));
+}
+
+TEST(FaultTable, EveryTerminatingSignalGivesTheTerminalBackWhole) {
+  // Crash signals (SIGSEGV, SIGTRAP, SIGSYS) take the emergency path in the handler.
+  for (int sig : {SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGSEGV,
+                  SIGRTMIN + 3}) {
+    SCOPED_TRACE(strsignal(sig));
+    const fs::path folder = GameFolder("signal");
+    PtyTerminal t;
+    t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+    ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+    t.Signal(sig);
+    EXPECT_TRUE(KilledBy(t.WaitExit(), sig));
+    ExpectTerminalGivenBack(t);
+  }
+}
+
+TEST(FaultTable, SigtermEndsTheGameWhileTheTerminalTakesNoOutput) {
+  const fs::path folder = GameFolder("stuck");
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  // Whole-screen redraws that nobody reads, until the game blocks writing to the terminal.
+  bool blocked = false;
+  for (int i = 0; i < 200 && !blocked; ++i) {
+    t.Resize(25, 80 + i % 2);
+    t.Signal(SIGWINCH);
+    usleep(20000);
+    std::ifstream wchan("/proc/" + std::to_string(t.Pid()) + "/wchan");
+    std::string where;
+    wchan >> where;
+    blocked = where.find("tty_write") != std::string::npos || where == "wait_woken";
+  }
+  ASSERT_TRUE(blocked);
+  t.Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(t.WaitExit(3, false), SIGTERM));
+  EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+}
+
+TEST(FaultTable, AFileSizeLimitEndsAtTheSaveWithOneLineAndKeepsTheOldSnapshot) {
+  const fs::path folder = GameFolder("ulimit");
+  Write(folder / "SCRBC 1", FixtureFile());
+  const fs::path err = Scratch("err") / "stderr";
+  PtyTerminal t;
+  t.Start({"/bin/sh", "-c", "ulimit -f 2 && exec \"$0\" --mute", ZEKO_KYSMAIN}, kUtf8,
+          folder.string(), err.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Type(" ");
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
+  ExpectTerminalGivenBack(t);
+  const std::vector<std::string> lines = Lines(err);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("SCRBC 1: cannot be written (" + std::string(strerror(EFBIG)) + ")"),
+            std::string::npos)
+      << lines[0];
+  std::ifstream kept(folder / "SCRBC 1", std::ios::binary);
+  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(kept), {}), FixtureFile());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5)
+      << "no temporary file is left";
+}
+
+TEST(FaultTable, AFailedReplaceNamesTheRealReason) {
+  const fs::path folder = GameFolder("replace");
+  fs::create_directories(folder / "SCRBC 1" / "in the way");
+  const fs::path err = Scratch("err") / "stderr";
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string(), err.string());
+  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+  t.Type(" ");
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
+  ExpectTerminalGivenBack(t);
+  const std::vector<std::string> lines = Lines(err);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("SCRBC 1: cannot be replaced (" + std::string(strerror(EISDIR)) + ")"),
+            std::string::npos)
+      << lines[0];
+}
+
+TEST(FaultTable, AWindowWithoutADisplaySaysSoInsteadOfPlayingUnseen) {
+  const fs::path folder = GameFolder("nodisplay");
+  Env env = kUtf8;
+  env["DISPLAY"] = "";
+  env["WAYLAND_DISPLAY"] = "";
+  env["SDL_VIDEODRIVER"] = "";
+  // As a login session has it; without it the Wayland library adds a line of its own.
+  env["XDG_RUNTIME_DIR"] = Scratch("runtime").string();
+  const fs::path err = Scratch("err") / "stderr";
+  PtyTerminal t;
+  t.Start({ZEKO_KYSMAIN, "--mute", "--window"}, env, folder.string(), err.string());
+  const int status = t.WaitExit(10);
+  const std::vector<std::string> lines = Lines(err);
+  if (!lines.empty() && lines[0].find("no window front end") != std::string::npos) {
+    GTEST_SKIP() << "built without the window";
+  }
+  EXPECT_TRUE(ExitedWith(status, 1));
+  ExpectTerminalGivenBack(t);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("terminal"), std::string::npos) << lines[0];
 }
 
 }  // namespace

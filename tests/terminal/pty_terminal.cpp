@@ -65,7 +65,7 @@ PtyTerminal::~PtyTerminal() {
 
 void PtyTerminal::Start(const std::vector<std::string>& argv,
                         const std::map<std::string, std::string>& env, const std::string& folder,
-                        const std::string& stderr_path) {
+                        const std::string& stderr_path, bool controlling) {
   std::vector<char*> args;
   std::vector<std::string> words = argv;
   for (std::string& w : words) args.push_back(w.data());
@@ -74,7 +74,13 @@ void PtyTerminal::Start(const std::vector<std::string>& argv,
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
     const int slave = dup(slave_);
-    if (login_tty(slave) != 0) _exit(126);
+    if (controlling) {
+      if (login_tty(slave) != 0) _exit(126);
+    } else {
+      setsid();
+      for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+      close(slave);
+    }
     if (!stderr_path.empty()) {
       const int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (err < 0) _exit(126);
@@ -121,11 +127,15 @@ bool PtyTerminal::WaitFor(const std::function<bool()>& done, double seconds) {
   }
 }
 
-int PtyTerminal::WaitExit(double seconds) {
+int PtyTerminal::WaitExit(double seconds, bool read_output) {
   if (status_ != -1) return status_;
   const double end = Seconds() + seconds;
   while (Seconds() < end) {
-    Pump(10);
+    if (read_output) {
+      Pump(10);
+    } else {
+      usleep(10000);
+    }
     int status = 0;
     if (waitpid(child_, &status, WNOHANG) == child_) {
       Pump(0);
@@ -141,6 +151,11 @@ int PtyTerminal::WaitExit(double seconds) {
 
 void PtyTerminal::Type(const std::string& bytes) {
   WriteBack(bytes.data(), bytes.size(), &master_);
+}
+
+void PtyTerminal::Hangup() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 void PtyTerminal::Resize(int rows, int columns) {

@@ -34,14 +34,21 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   // Starts the program with these arguments; `env` entries are set (an empty value
-  // unsets). The working folder is `folder` when given.
+  // unsets). The working folder is `folder` when given. Without `controlling`, the
+  // program runs in a session of its own, as `setsid` starts it: closing the terminal
+  // then sends it no hang-up signal.
   void Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-             const std::string& folder = "", const std::string& stderr_path = "");
+             const std::string& folder = "", const std::string& stderr_path = "",
+             bool controlling = true);
 
   // Reads and decodes output until `done` holds or `seconds` pass.
   bool WaitFor(const std::function<bool()>& done, double seconds = 20);
   // Waits for the program to end; its wait status, or -1 on timeout (then killed).
-  int WaitExit(double seconds = 20);
+  // Without `read_output` nothing it writes is taken meanwhile.
+  int WaitExit(double seconds = 20, bool read_output = true);
+  // Closes the terminal as a closed window does.
+  void Hangup();
+  pid_t Pid() const { return child_; }
 
   void Type(const std::string& bytes);
   void Resize(int rows, int columns);
