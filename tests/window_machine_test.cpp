@@ -199,6 +199,21 @@ TEST_F(WindowMachineTest, F12ScreenshotShowsTheHeadlessRenderingScaledAndCentred
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+TEST_F(WindowMachineTest, F12NeverWritesThroughALinkPlantedUnderTheNextName) {
+  // A dangling link where the first screenshot would go: following it would create (or,
+  // with a target, overwrite) a file of the planter's choosing.
+  const std::filesystem::path target = folder_ / "target";
+  std::filesystem::create_symlink(target, folder_ / "zeko7000-0001.png");
+  Open();
+  Run(50);
+  Push(KeyDown(SDLK_F12));
+  const auto path = LastScreenshot(*machine_);
+  EXPECT_EQ(path.filename(), "zeko7000-0002.png");
+  EXPECT_TRUE(ReadPng(path));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "zeko7000-0001.png"));
+}
+
 TEST_F(WindowMachineTest, KeysTypedInTheWindowReachTheGame) {
   Open();
   machine_->Keys().SetCapsLock(true);
