@@ -196,6 +196,20 @@ TEST(FaultTable, BrokenScreenFilesEndWithOneLineNamingTheFile) {
   }
 }
 
+TEST(FaultTable, KysreplayRefusesAFolderInAScreenFilesPlaceWithOneLine) {
+  const fs::path folder = GameFolder("replay");
+  fs::remove(folder / "SCMN.000");
+  fs::create_directory(folder / "SCMN.000");
+  std::ofstream(folder / "script.kys") << "wait 1\nend\n";
+  const fs::path err = Scratch("err") / "stderr";
+  PtyTerminal t;
+  t.Start({ZEKO_KYSREPLAY, "script.kys"}, kUtf8, folder.string(), err.string());
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
+  const std::vector<std::string> lines = Lines(err);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("SCMN.000: is not a file but a folder"), std::string::npos) << lines[0];
+}
+
 // Peak memory of a running process, in KiB.
 long PeakKib(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
