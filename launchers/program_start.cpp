@@ -189,7 +189,7 @@ int LockGameFolder(const std::filesystem::path& folder, int inherited, std::stri
     const int why = errno;
     close(fd);
     std::error_code ec;
-    const std::filesystem::path shown = std::filesystem::absolute(folder, ec).lexically_normal();
+    const std::filesystem::path shown = std::filesystem::canonical(folder, ec);
     if (why == EWOULDBLOCK) {
       *error = "another game is running in " + shown.string() +
                ": finish that one first, or start this one in another folder";
