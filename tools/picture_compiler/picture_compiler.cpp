@@ -9,8 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "formats/screen_file_codec.h"
 #include "formats/picture_source.h"
+#include "formats/screen_file_codec.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -58,22 +59,9 @@ int Compile(const std::string& source_path, const std::string& output_path) {
   if (!compiled.ok()) return 1;
   const std::vector<uint8_t> file = zeko::picture::PictureFile(compiled.cells);
   // Written beside the target and renamed, so a failed build never leaves half a picture.
-  const std::string temporary = output_path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()),
-              static_cast<std::streamsize>(file.size()));
-    if (!out.flush()) {
-      std::cerr << output_path << ": cannot be written\n";
-      std::filesystem::remove(temporary);
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, output_path, ec);
-  if (ec) {
-    std::cerr << output_path << ": cannot be written (" << ec.message() << ")\n";
-    std::filesystem::remove(temporary, ec);
+  const std::string why = zeko::WriteFileAtomically(output_path, file.data(), file.size());
+  if (!why.empty()) {
+    std::cerr << output_path << ": " << why << "\n";
     return 1;
   }
   return 0;
