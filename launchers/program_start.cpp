@@ -176,8 +176,8 @@ int LockGameFolder(const std::filesystem::path& folder, int inherited, std::stri
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   // A restart hands its lock over; anything else under that number is not ours to keep.
-  struct stat mine {
-  }, handed{};
+  struct stat mine = {};
+  struct stat handed = {};
   if (inherited >= 0 && fstat(fd, &mine) == 0 && fstat(inherited, &handed) == 0 &&
       mine.st_dev == handed.st_dev && mine.st_ino == handed.st_ino &&
       flock(inherited, LOCK_EX | LOCK_NB) == 0) {
