@@ -205,7 +205,7 @@ std::string UsageText(const std::string& program, const std::string& purpose) {
          "\n"
          "  --mute     no sound\n"
          "  --window   play in a window of its own instead of the terminal\n"
-         "             (Alt+Enter: full screen, F12: screenshot)\n"
+         "             (Alt+Enter: full screen, Shift+F12: screenshot)\n"
          "  --aspect   in the window, stretch the screen to 4:3 as a CRT showed it\n"
          "  --phosphor green, amber or white: the monochrome screen's colour (kysmono)\n"
          "  --help     show this text\n"

@@ -12,7 +12,7 @@ namespace zeko {
 namespace scan {
 inline constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
                          F9 = 67, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
-                         End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+                         End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83, F11 = 133, F12 = 134;
 }
 
 inline std::string ExtendedKey(uint8_t scan_code) {
@@ -26,10 +26,19 @@ enum class TrapSwitch { Off, On, Suspended };
 
 class Keyboard {
  public:
-  // A key as the player typed it. A letter is case-swapped while Caps Lock is on
-  // (the terminal reports the case the Shift key gave). F1 goes to the trap when
-  // the trap is on; while it is suspended it is dropped.
+  // A key as the player typed it, its case given by Shift alone: a letter is
+  // case-swapped while Caps Lock is on, as on the PC. F1 goes to the trap when the
+  // trap is on; while it is suspended, or while the help page it opened is up, it
+  // is dropped.
   void Type(const std::string& key);
+  // A key whose case came from Shift and the keyboard's own Caps Lock, in the given
+  // state (a window, the Linux console): that Caps Lock is undone, then as Type.
+  void TypeUndoingCapsLock(const std::string& key, bool keyboard_caps_lock);
+  // A key from a keyboard whose Shift and Caps Lock cannot be told apart (an
+  // ordinary terminal): while Caps Lock is on a letter arrives as a capital
+  // whatever its case, so typed letters still match the capitals they are compared
+  // with for a player whose own Caps Lock is on.
+  void TypeWithoutShiftState(const std::string& key);
   // A key exactly as given (replay scripts): no Caps Lock, but the F1 rule holds.
   void PushExact(const std::string& key);
 
@@ -42,8 +51,8 @@ class Keyboard {
   bool CapsLock() const { return caps_lock_; }
 
   TrapSwitch f1_trap = TrapSwitch::Off;
-  // Set while the trap's routine runs: an F1 then is an ordinary key (it closes
-  // the help page) and never opens a second one.
+  // Set while the trap's routine runs: an F1 then is dropped, so it neither opens a
+  // second help page nor counts as the key that closes the first.
   bool f1_in_service = false;
   bool f1_pending = false;
 
@@ -56,5 +65,7 @@ class Keyboard {
 
 // Swaps the case of a CP437 letter (A-Z, and the accented letters with both forms).
 uint8_t SwapCase(uint8_t c);
+// The capital of a CP437 small letter; anything else as it is.
+uint8_t UpperCase(uint8_t c);
 
 }  // namespace zeko

@@ -123,8 +123,9 @@ TEST(Attract, HelpDuringTheLoopPutsTheScreenBackAndLeavesSlotOneAlone) {
       before_help = run.machine.Page().bytes;
       keys.Type(ExtendedKey(scan::F1));
       ++step;
-    } else if (step == 1 && t >= 24) {  // F1 again, on the help page: it closes it
+    } else if (step == 1 && t >= 24) {  // F1 again, on the help page: dropped
       keys.Type(ExtendedKey(scan::F1));
+      keys.PushExact("q");  // the key that closes it, so the loop goes on
       ++step;
     } else if (step == 2 && Screen(run) != 'H') {
       after_help = run.machine.Page().bytes;
@@ -148,7 +149,7 @@ TEST(Attract, HelpDuringTheLoopPutsTheScreenBackAndLeavesSlotOneAlone) {
   EXPECT_EQ(after_help, before_help);
   EXPECT_EQ(table_again, before_help);
   EXPECT_EQ(run.machine.Page().Char(9, 27), 'Q') << "the loop ended on the game background";
-  EXPECT_FALSE(run.machine.Keys().f1_pending) << "the closing F1 opened no second help page";
+  EXPECT_FALSE(run.machine.Keys().f1_pending) << "the F1 on the help page opened no second one";
 }
 
 TEST(Attract, HelpKeepsCursorAndColourAndConsumesItsKey) {

@@ -78,7 +78,7 @@ TEST(Keyboard, F1GoesToTheTrapWhileItIsOn) {
   kb.f1_in_service = true;
   kb.Type(ExtendedKey(scan::F1));
   EXPECT_FALSE(kb.f1_pending) << "the help page never opens twice";
-  EXPECT_TRUE(IsF1(kb.Take())) << "and the F1 is a key that closes it";
+  EXPECT_TRUE(kb.Empty()) << "nor does that F1 close it";
 
   kb.f1_in_service = false;
   kb.f1_trap = TrapSwitch::Off;

@@ -1,5 +1,5 @@
 // The programs with --window end to end on a virtual X server, driven by real X key
-// events: F12 pictures the title screen exactly as the renderer draws it, Ctrl+C in
+// events: Shift+F12 pictures the title screen exactly as the renderer draws it, Ctrl+C in
 // the window ends the program the way Ctrl+C ends it in a terminal, and the mono
 // launcher's window options reach kysmain.
 #include <gtest/gtest.h>
@@ -84,11 +84,11 @@ class WindowProgram {
     return ::testing::AssertionFailure() << "no window named ZEKO 7000";
   }
 
-  // Presses F12 and reads the picture it writes.
+  // Presses Shift+F12 and reads the picture it writes.
   std::optional<Image> Screenshot(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "zeko7000-%04d.png", number);
-    if (!Xdotool("key F12") || !WaitForFile(folder_ / name, 10)) return std::nullopt;
+    if (!Xdotool("key shift+F12") || !WaitForFile(folder_ / name, 10)) return std::nullopt;
     return ReadPng(folder_ / name);
   }
 
@@ -122,11 +122,11 @@ class WindowKysmain : public ::testing::Test {
   test::SimRun title_;
 };
 
-TEST_F(WindowKysmain, F12PicturesTheTitleAndCtrlCEndsTheProgram) {
+TEST_F(WindowKysmain, ShiftF12PicturesTheTitleAndCtrlCEndsTheProgram) {
   WindowProgram program(title_.folder, {"./kysmain", "--window", "--mute"});
   ASSERT_TRUE(program.Shown());
   const auto shot = program.Screenshot(1);
-  ASSERT_TRUE(shot) << "F12 wrote no screenshot";
+  ASSERT_TRUE(shot) << "Shift+F12 wrote no screenshot";
   const Viewport v = FitPage(shot->width, shot->height, false);
   const int k = v.w / kScreenWidth;
   ASSERT_GE(k, 1);
@@ -152,7 +152,7 @@ TEST_F(WindowKysmain, MonoLauncherHandsPhosphorAndAspectOnToTheWindow) {
                         {"./kysmono", "--window", "--phosphor", "amber", "--aspect", "--mute"});
   ASSERT_TRUE(program.Shown());
   const auto shot = program.Screenshot(1);
-  ASSERT_TRUE(shot) << "F12 wrote no screenshot";
+  ASSERT_TRUE(shot) << "Shift+F12 wrote no screenshot";
   // The window opens at a whole multiple of 720 x 540 (4:3) instead of 720 x 400.
   EXPECT_EQ(shot->width * 3, shot->height * 4) << shot->width << "x" << shot->height;
   const Viewport v = FitPage(shot->width, shot->height, true);

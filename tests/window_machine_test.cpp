@@ -82,7 +82,9 @@ TEST(WindowKeys, TextAndKeysBecomeTheGamesKeys) {
       {"keypad 8 with NumLock", KeyDown(SDLK_KP_8, KMOD_NUM), KMOD_NUM, {}},
       {"a letter's key press (its text comes separately)", KeyDown(SDLK_a), KMOD_NONE, {}},
       {"Alt+Enter", KeyDown(SDLK_RETURN, KMOD_LALT), KMOD_LALT, {}},
-      {"F12", KeyDown(SDLK_F12), KMOD_NONE, {}},
+      {"F11", KeyDown(SDLK_F11), KMOD_NONE, {ExtendedKey(scan::F11)}},
+      {"F12", KeyDown(SDLK_F12), KMOD_NONE, {ExtendedKey(scan::F12)}},
+      {"Shift+F12 (the screenshot)", KeyDown(SDLK_F12, KMOD_LSHIFT), KMOD_LSHIFT, {}},
   };
   for (const Case& c : cases) {
     Keyboard keys;
@@ -107,7 +109,8 @@ TEST(WindowKeys, CapsLockKeyTogglesTheGamesStateAndWindowKeysAreCommands) {
   EXPECT_EQ(TranslateKeyEvent(KeyDown(SDLK_c, KMOD_LCTRL), KMOD_LCTRL, keys), WindowCommand::Quit);
   EXPECT_EQ(TranslateKeyEvent(KeyDown(SDLK_RETURN, KMOD_RALT), KMOD_RALT, keys),
             WindowCommand::ToggleFullscreen);
-  EXPECT_EQ(TranslateKeyEvent(KeyDown(SDLK_F12), KMOD_NONE, keys), WindowCommand::Screenshot);
+  EXPECT_EQ(TranslateKeyEvent(KeyDown(SDLK_F12, KMOD_RSHIFT), KMOD_RSHIFT, keys),
+            WindowCommand::Screenshot);
   EXPECT_TRUE(keys.Empty());
 
   // With the trap on, F1 goes to the trap instead of the queue.
@@ -161,7 +164,7 @@ void Put(TextPage& page, int row, int col, uint8_t code, uint8_t attr) {
   page.bytes[static_cast<std::size_t>(CellOffset(row, col) + 1)] = attr;
 }
 
-TEST_F(WindowMachineTest, F12ScreenshotShowsTheHeadlessRenderingScaledAndCentred) {
+TEST_F(WindowMachineTest, ShiftF12ScreenshotShowsTheHeadlessRenderingScaledAndCentred) {
   Open();
   TextPage& page = machine_->Page();
   for (int i = 0; i < 2000; ++i) {
@@ -169,7 +172,7 @@ TEST_F(WindowMachineTest, F12ScreenshotShowsTheHeadlessRenderingScaledAndCentred
   }
   ++page.generation;
   Run(100);
-  Push(KeyDown(SDLK_F12));
+  Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
   const auto path = LastScreenshot(*machine_);
   ASSERT_FALSE(path.empty());
   std::string error;
@@ -193,20 +196,20 @@ TEST_F(WindowMachineTest, F12ScreenshotShowsTheHeadlessRenderingScaledAndCentred
   }
   EXPECT_EQ(differing, 0);
 
-  // A second F12 does not overwrite the first picture.
-  Push(KeyDown(SDLK_F12));
+  // A second Shift+F12 does not overwrite the first picture.
+  Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
   EXPECT_NE(LastScreenshot(*machine_), path);
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-TEST_F(WindowMachineTest, F12NeverWritesThroughALinkPlantedUnderTheNextName) {
+TEST_F(WindowMachineTest, ScreenshotNeverWritesThroughALinkPlantedUnderTheNextName) {
   // A dangling link where the first screenshot would go: following it would create (or,
   // with a target, overwrite) a file of the planter's choosing.
   const std::filesystem::path target = folder_ / "target";
   std::filesystem::create_symlink(target, folder_ / "zeko7000-0001.png");
   Open();
   Run(50);
-  Push(KeyDown(SDLK_F12));
+  Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
   const auto path = LastScreenshot(*machine_);
   EXPECT_EQ(path.filename(), "zeko7000-0002.png");
   EXPECT_TRUE(ReadPng(path));

@@ -5,10 +5,14 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/time.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
 
 #include <chrono>
 #include <clocale>
@@ -156,6 +160,52 @@ uint32_t Xterm256Rgb(int index) {
   return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
 }
 
+// --- Keyboard ---
+
+// Asks the terminal whether it shows a two-byte UTF-8 character in one cell: writes
+// one and reads back the cursor position. Nothing when the terminal does not answer.
+// Whatever the player types meanwhile is kept in *typeahead.
+std::optional<bool> ProbeUtf8(std::string* typeahead) {
+  if (!g_have_termios) return std::nullopt;
+  struct termios quiet = g_saved_termios;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return std::nullopt;
+  static constexpr char kAsk[] = "\r\xC3\xA4\x1b[6n";
+  std::optional<bool> answer;
+  std::string got;
+  if (write(STDOUT_FILENO, kAsk, sizeof kAsk - 1) == static_cast<ssize_t>(sizeof kAsk - 1)) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!answer && std::chrono::steady_clock::now() < give_up) {
+      struct pollfd input {
+        STDIN_FILENO, POLLIN, 0
+      };
+      if (poll(&input, 1, 50) <= 0) continue;
+      char buffer[64];
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+      // The answer is ESC [ row ; column R; the column after the letter tells.
+      for (std::size_t at = got.find("\x1b["); at != std::string::npos;
+           at = got.find("\x1b[", at + 1)) {
+        const std::size_t end = got.find_first_not_of("0123456789;", at + 2);
+        const std::size_t semicolon = got.find(';', at + 2);
+        if (end == std::string::npos || got[end] != 'R' || semicolon > end) continue;
+        answer = std::atoi(got.c_str() + semicolon + 1) == 2;
+        got.erase(at, end + 1 - at);
+        break;
+      }
+    }
+  }
+  *typeahead += got;
+  static constexpr char kWipe[] = "\r   \r";
+  ssize_t unused = write(STDOUT_FILENO, kWipe, sizeof kWipe - 1);
+  (void)unused;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  return answer;
+}
+
 }  // namespace
 
 int Xterm256Index(int vga_colour) {
@@ -243,6 +293,21 @@ bool TerminalMachine::Start(std::string* error) {
     return false;
   }
   g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
+  // A C or POSIX locale (ssh, containers) says nothing of the terminal itself: ask
+  // it, and where it is UTF-8 draw and read UTF-8 through a locale that has it.
+  bool terminal_utf8 = utf8_;
+  if (!utf8_ && ProbeUtf8(&typeahead_).value_or(false)) {
+    terminal_utf8 = true;
+    saved_ctype_ = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+      if (std::setlocale(LC_CTYPE, name) != nullptr &&
+          std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+        utf8_ = true;
+        break;
+      }
+    }
+  }
+  decoder_ = TerminalKeyDecoder(terminal_utf8);
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
@@ -283,19 +348,19 @@ bool TerminalMachine::Start(std::string* error) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // Keys are decoded from the raw bytes (terminal_keys): the terminal description
+  // often does not match the terminal, and its sequences must never be typed as text.
+  keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
   // A frame is always finished: ncurses would otherwise stop drawing to look for
   // typeahead, cutting a frame into pieces with a poll between them.
   typeahead(-1);
   leaveok(stdscr, TRUE);
-  set_escdelay(25);
-  // Terminals that ignore keypad-transmit mode send the cursor keys in their other form.
-  static constexpr std::pair<const char*, int> kOtherForms[] = {
-      {"\x1b[A", KEY_UP},   {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-      {"\x1b[H", KEY_HOME}, {"\x1b[F", KEY_END},  {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END}};
-  for (const auto& [sequence, key] : kOtherForms) define_key(sequence, key);
   curs_set(0);
+  if (const std::optional<bool> caps = ConsoleCapsLock()) {
+    console_ = true;
+    console_caps_ = *caps;
+  }
 
   colours_ = 0;
   if (!options_.mono && has_colors()) {
@@ -353,6 +418,7 @@ void TerminalMachine::Close() {
   }
   g_have_termios = false;
   g_session_active = false;
+  if (!saved_ctype_.empty()) std::setlocale(LC_CTYPE, saved_ctype_.c_str());
 }
 
 void TerminalMachine::CheckSignals() {
@@ -379,78 +445,50 @@ void TerminalMachine::PollInput() {
 }
 
 void TerminalMachine::ReadInput() {
-  last_poll_ = Now();
-  wint_t key = 0;
-  int status;
-  while ((status = get_wch(&key)) != ERR) HandleKey(status, static_cast<unsigned>(key));
+  const double now = Now();
+  last_poll_ = now;
+  for (const char c : typeahead_) decoder_.Feed(static_cast<uint8_t>(c), now, decoded_);
+  typeahead_.clear();
+  int key;
+  while ((key = getch()) != ERR) {
+    if (key == KEY_RESIZE) {
+      HandleResize();
+    } else if (key >= 0 && key <= 0xFF) {
+      decoder_.Feed(static_cast<uint8_t>(key), now, decoded_);
+    }
+  }
+  decoder_.Expire(now, decoded_);
+  DeliverKeys();
   CheckSignals();
 }
 
-void TerminalMachine::HandleKey(int status, unsigned key) {
-  if (status == KEY_CODE_YES) {
-    uint8_t code = 0;
-    if (key >= static_cast<unsigned>(KEY_F(1)) && key <= static_cast<unsigned>(KEY_F(10))) {
-      code = static_cast<uint8_t>(scan::F1 + (key - KEY_F(1)));
-    } else {
-      switch (key) {
-        case KEY_RESIZE:
-          HandleResize();
-          return;
-        case KEY_ENTER:
-          Keys().Type("\r");
-          return;
-        case KEY_BACKSPACE:
-          Keys().Type("\b");
-          return;
-        case KEY_F(13):
-          code = scan::F1;
-          break;  // Shift+F1: many desktops keep F1
-        case KEY_HOME:
-          code = scan::Home;
-          break;
-        case KEY_UP:
-          code = scan::Up;
-          break;
-        case KEY_PPAGE:
-          code = scan::PgUp;
-          break;
-        case KEY_LEFT:
-          code = scan::Left;
-          break;
-        case KEY_RIGHT:
-          code = scan::Right;
-          break;
-        case KEY_END:
-          code = scan::End;
-          break;
-        case KEY_DOWN:
-          code = scan::Down;
-          break;
-        case KEY_NPAGE:
-          code = scan::PgDn;
-          break;
-        case KEY_IC:
-          code = scan::Ins;
-          break;
-        case KEY_DC:
-          code = scan::Del;
-          break;
-        default:
-          return;
-      }
+std::optional<bool> TerminalMachine::ConsoleCapsLock() const {
+#ifdef __linux__
+  char flags = 0;
+  if (ioctl(STDIN_FILENO, KDGKBLED, &flags) == 0) return (flags & K_CAPSLOCK) != 0;
+#endif
+  return std::nullopt;
+}
+
+void TerminalMachine::DeliverKeys() {
+  if (decoded_.empty()) return;
+  // On the Linux console the keyboard's own Caps Lock is known: a press of it
+  // switches the game's Caps Lock, as the key does on the PC.
+  std::optional<bool> caps;
+  if (console_) caps = ConsoleCapsLock();
+  if (caps && *caps != console_caps_) {
+    console_caps_ = *caps;
+    Keys().SetCapsLock(!Keys().CapsLock());
+  }
+  for (const TerminalKey& key : decoded_) {
+    if (key.ch == 3) {  // Ctrl+C: raw mode delivers it as a character
+      decoded_.clear();
+      g_signal = SIGINT;
+      CheckSignals();
     }
-    Keys().Type(ExtendedKey(code));
-    return;
+    DeliverTerminalKey(key, caps, Keys());
   }
-  if (key == 3) {  // Ctrl+C: raw mode delivers it as a character
-    g_signal = SIGINT;
-    CheckSignals();
-  }
-  if (key == '\r' || key == '\n') return Keys().Type("\r");
-  if (key == 0x7F || key == 0x08) return Keys().Type("\b");
-  if (key == 0) return;  // Ctrl+Space: code 0 would read as half an extended key
-  const std::optional<uint8_t> code = UnicodeToCp437(static_cast<char32_t>(key));
-  if (code) Keys().Type(std::string(1, static_cast<char>(*code)));
+  decoded_.clear();
 }
 
 void TerminalMachine::Idle() {

@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio_output.h"
 #include "platform/machine.h"
 #include "platform/real_clock.h"
+#include "platform/terminal/terminal_keys.h"
 
 namespace zeko {
 
@@ -57,16 +60,23 @@ class TerminalMachine : public Machine {
   // blank), 2 when the cell looks different.
   int DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden, bool force);
   void HandleResize();
-  void HandleKey(int status, unsigned key);
   void ReadInput();  // moves every waiting key into Keys()
+  void DeliverKeys();
+  std::optional<bool> ConsoleCapsLock() const;
   void SendFrame(double now);
   void SleepSeconds(double seconds);
 
   TerminalOptions options_;
   bool open_ = false;
-  void* screen_ = nullptr;  // ncurses' SCREEN, freed when the terminal is given back
-  bool utf8_ = true;
-  int colours_ = 8;  // 256, 16 or 8 (or 0: no colour at all)
+  void* screen_ = nullptr;   // ncurses' SCREEN, freed when the terminal is given back
+  bool utf8_ = true;         // the output is UTF-8 (else the ASCII stand-ins)
+  std::string saved_ctype_;  // the locale's character type, when it had to change
+  TerminalKeyDecoder decoder_;
+  std::vector<TerminalKey> decoded_;
+  std::string typeahead_;      // typed while the start-up asked the terminal a question
+  bool console_ = false;       // a Linux virtual console: its Caps Lock can be read
+  bool console_caps_ = false;  // the console's Caps Lock as last seen
+  int colours_ = 8;            // 256, 16 or 8 (or 0: no colour at all)
   bool too_small_ = false;
   int origin_row_ = 0;
   int origin_column_ = 0;

@@ -1,4 +1,4 @@
-// PNG files of rendered screens (F12, kysreplay's png command, the README screenshots,
+// PNG files of rendered screens (Shift+F12, kysreplay's png command, the README screenshots,
 // the golden images of the tests): 8-bit RGB, written with zlib.
 #pragma once
 

@@ -31,6 +31,10 @@ std::optional<uint8_t> ScanCodeOf(SDL_Keycode sym, SDL_Keymod mods) {
       return scan::F9;
     case SDLK_F10:
       return scan::F10;
+    case SDLK_F11:
+      return scan::F11;
+    case SDLK_F12:
+      return scan::F12;
     case SDLK_HOME:
       return scan::Home;
     case SDLK_UP:
@@ -90,7 +94,10 @@ WindowCommand KeyDown(const SDL_KeyboardEvent& key, SDL_Keymod mods, Keyboard& k
     return WindowCommand::None;
   }
   if (ctrl && sym == SDLK_c) return WindowCommand::Quit;
-  if (sym == SDLK_F12) return key.repeat ? WindowCommand::None : WindowCommand::Screenshot;
+  // Shift+F12, so that F12 itself reaches the game as every function key does.
+  if (sym == SDLK_F12 && (mods & KMOD_SHIFT)) {
+    return key.repeat ? WindowCommand::None : WindowCommand::Screenshot;
+  }
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
     return key.repeat ? WindowCommand::None : WindowCommand::ToggleFullscreen;
   }
@@ -127,10 +134,10 @@ WindowCommand TranslateKeyEvent(const SDL_Event& event, SDL_Keymod modifiers, Ke
     if (!c || *c < 0x20) continue;
     const auto code = UnicodeToCp437(*c);
     if (!code) continue;  // no CP437 form: dropped
-    // SDL's text already carries the player's real Caps Lock; undo it so that
-    // Keyboard::Type applies the game's Caps Lock state alone.
-    const uint8_t typed = (modifiers & KMOD_CAPS) ? SwapCase(*code) : *code;
-    keys.Type(std::string(1, static_cast<char>(typed)));
+    // SDL's text already carries the player's real Caps Lock; the game's own state
+    // decides instead.
+    keys.TypeUndoingCapsLock(std::string(1, static_cast<char>(*code)),
+                             (modifiers & KMOD_CAPS) != 0);
   }
   return WindowCommand::None;
 }

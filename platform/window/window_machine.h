@@ -19,7 +19,7 @@ struct WindowOptions {
   bool aspect = false;  // stretch to 4:3 as a CRT showed the 720 x 400 mode
   bool fullscreen = false;
   std::string title = "ZEKO 7000";
-  std::filesystem::path screenshot_folder = ".";  // F12 writes zeko7000-NNNN.png here
+  std::filesystem::path screenshot_folder = ".";  // Shift+F12 writes zeko7000-NNNN.png here
   // Closing the window or Ctrl+C. Unset: the window is closed, SDL shut down and the
   // program ends by SIGINT, as Ctrl+C ends the terminal front end.
   std::function<void()> on_close;
@@ -28,7 +28,7 @@ struct WindowOptions {
 // Throws std::runtime_error when no window can be opened (no display).
 std::unique_ptr<Machine> OpenWindowMachine(const WindowOptions& options, AudioOutput* audio);
 
-// The last screenshot F12 has written (empty before the first), for the caller of a
+// The last screenshot Shift+F12 has written (empty before the first), for the caller of a
 // machine made by OpenWindowMachine.
 std::filesystem::path LastScreenshot(const Machine& window_machine);
 // How many frames the window has drawn so far.

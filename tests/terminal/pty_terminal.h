@@ -28,7 +28,9 @@ struct ScreenCell {
 
 class PtyTerminal {
  public:
-  PtyTerminal(int rows = 25, int columns = 80);
+  // utf8 false: the terminal decodes its input as 8-bit characters, as an old or
+  // misconfigured terminal does.
+  PtyTerminal(int rows = 25, int columns = 80, bool utf8 = true);
   ~PtyTerminal();
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;

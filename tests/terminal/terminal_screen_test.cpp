@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/mono_look.h"
@@ -144,32 +146,15 @@ TEST(TerminalScreen, MonoRendersAsAMonochromeAdapter) {
   }
 }
 
-TEST(TerminalScreen, KeysArriveAsPcKeysAndNothingRawIsEchoed) {
-  PtyTerminal t;
-  t.Start({ZEKO_PAGE_SHOW, "--caps"}, kUtf8_256);
-  ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }));
-  struct Step {
-    const char* typed;
-    std::u32string echoed;  // what the bottom row gains: the key's bytes as glyphs
-  };
-  const Step steps[] = {
-      {"a", U"A"},               // Caps Lock on: no Shift gives a capital
-      {"B", U"b"},               // and Shift a small letter
-      {"\xC3\xA4", U"Ä"},        // UTF-8 ä, 0x84, case-swapped to 0x8E
-      {"\xE2\x82\xAC", U""},     // the euro sign has no CP437 form: dropped
-      {"\x01", U"☺"},            // a control code is a character, shown as its glyph
-      {"\x1b[A", U" H"},         // Up: code 0 and scan code 72
-      {"\x1bOP", U" ;"},         // F1: scan code 59
-      {"\x1b[1;2P", U" ;"},      // Shift+F1 is F1 too
-      {"\x1b[6~", U" Q"},        // PgDn: 81
-      {"\r", U"♪"},              // Enter is 13
-      {"\x7f", U"◘"},            // Backspace is 8
-      {"\x1b", U"←"},            // Esc alone is 27
-      {"\x1bOB", U" P"},         // Down, in keypad-transmit form: 80
-      {"\x1b[31mZ", U"←[31Mz"},  // an unknown sequence arrives as its characters
-  };
+struct KeyStep {
+  const char* typed;
+  std::u32string echoed;  // what the bottom row gains: the key's bytes as glyphs
+};
+
+// Types each step and waits for its echo on the bottom row; returns the whole echo.
+std::u32string TypeSteps(PtyTerminal& t, const std::vector<KeyStep>& steps) {
   std::u32string expected;
-  for (const Step& step : steps) {
+  for (const KeyStep& step : steps) {
     t.Type(step.typed);
     expected += step.echoed;
     const std::u32string want = expected;
@@ -178,7 +163,38 @@ TEST(TerminalScreen, KeysArriveAsPcKeysAndNothingRawIsEchoed) {
         << " cells; row: " << t.RowUtf8(kEchoRow);
     if (step.echoed.empty()) t.WaitFor([] { return false; }, 0.2);
   }
-  // The typed escape sequence changed no colour: the echo keeps attribute 0x07.
+  return expected;
+}
+
+TEST(TerminalScreen, KeysArriveAsPcKeysAndNothingRawIsEchoed) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW, "--caps"}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }));
+  const std::u32string f11 = std::u32string(U" ") + ExpectedGlyph(133);
+  const std::u32string f12 = std::u32string(U" ") + ExpectedGlyph(134);
+  const std::u32string expected =
+      TypeSteps(t, {
+                       {"a", U"A"},            // the player's own Caps Lock off: a capital
+                       {"B", U"B"},            // on, or Shift: a capital too, as the game compares
+                       {"\xC3\xA4", U"Ä"},     // UTF-8 ä, 0x84, arrives as 0x8E
+                       {"\xC3\x96", U"Ö"},     // and Ö as it is
+                       {"\xE2\x82\xAC", U""},  // the euro sign has no CP437 form: dropped
+                       {"\x01", U"☺"},         // a control code is a character, shown as its glyph
+                       {"\x1b[A", U" H"},      // Up: code 0 and scan code 72
+                       {"\x1bOP", U" ;"},      // F1: scan code 59
+                       {"\x1b[1;2P", U" ;"},   // Shift+F1 is F1 too
+                       {"\x1b[6~", U" Q"},     // PgDn: 81
+                       {"\x1b[23~", f11},      // F11: 133
+                       {"\x1b[24~", f12},      // F12: 134
+                       {"\r", U"♪"},           // Enter is 13
+                       {"\x7f", U"◘"},         // Backspace is 8
+                       {"\x1b", U"←"},         // Esc alone is 27
+                       {"\x1bOB", U" P"},      // Down, in keypad-transmit form: 80
+                       {"\x1bx", U""},         // Alt+x gives nothing, as on the PC
+                       {"\x1b[31mZ", U"Z"},    // an unknown sequence is swallowed whole
+                       {"\x1b]0;title\x07", U""},  // and so is an OSC string
+                   });
+  // The typed escape sequences changed no colour: the echo keeps attribute 0x07.
   for (std::size_t column = 1; column <= expected.size(); ++column) {
     EXPECT_EQ(t.Cell(kEchoRow, static_cast<int>(column)).fg_index, Xterm256Index(7)) << column;
   }
@@ -186,6 +202,34 @@ TEST(TerminalScreen, KeysArriveAsPcKeysAndNothingRawIsEchoed) {
   t.Type("\x1b[21~");  // F10 ends the test program
   EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
   EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+}
+
+TEST(TerminalScreen, SequencesTheTerminalDescriptionDoesNotKnowAreStillKeys) {
+  // PuTTY's Home and End under TERM=vt100, xterm's under TERM=linux, the Linux
+  // console's F1 under an xterm description.
+  const std::pair<const char*, std::vector<KeyStep>> cases[] = {
+      {"vt100", {{"\x1b[1~", U" G"}, {"\x1b[4~", U" O"}, {"\x1b[3~", U" S"}}},
+      {"linux", {{"\x1b[H", U" G"}, {"\x1bOF", U" O"}, {"\x1b[1;5C", U" M"}}},
+      {"xterm-256color", {{"\x1b[[A", U" ;"}, {"\x1b[11~", U" ;"}, {"\x1b[2~", U" R"}}},
+  };
+  for (const auto& [term, steps] : cases) {
+    SCOPED_TRACE(term);
+    PtyTerminal t;
+    t.Start({ZEKO_PAGE_SHOW}, {{"TERM", term}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
+    ASSERT_TRUE(t.WaitFor([&] { return Shown(t, GlyphRow(0xC9), GlyphColumn(0xC9)) == U'╔'; }));
+    TypeSteps(t, steps);
+    t.Type("\x1b[21~");
+    EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
+  }
+}
+
+TEST(TerminalScreen, ACLocaleOnAUtf8TerminalStillShowsAndTypesFinnishLetters) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW, "--caps"}, {{"TERM", "xterm-256color"}, {"LANG", "C"}, {"LC_ALL", "C"}});
+  ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); })) << t.RowUtf8(4);
+  TypeSteps(t, {{"\xC3\xA4", U"Ä"}, {"\xC3\xB6", U"Ö"}, {"\xC3\xA5", U"Å"}, {"\xC3\x85", U"Å"}});
+  t.Type("\x1b[21~");
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
 }
 
 TEST(TerminalScreen, SignalsAndCtrlCRestoreTheTerminal) {
@@ -230,9 +274,9 @@ TEST(TerminalScreen, SmallTerminalShowsANoticeUntilItGrows) {
   })) << t.RowUtf8(4);
 }
 
-TEST(TerminalScreen, WithoutUtf8TheGlyphsBecomeReadableAscii) {
-  PtyTerminal t;
-  t.Start({ZEKO_PAGE_SHOW}, {{"TERM", "xterm-256color"}, {"LANG", "C"}, {"LC_ALL", "C"}});
+TEST(TerminalScreen, OnATerminalWithoutUtf8TheGlyphsBecomeReadableAscii) {
+  PtyTerminal t(25, 80, false);
+  t.Start({ZEKO_PAGE_SHOW, "--caps"}, {{"TERM", "xterm-256color"}, {"LANG", "C"}, {"LC_ALL", "C"}});
   const std::pair<int, char32_t> expected[] = {{0xC9, U'+'}, {0xCD, U'-'}, {0xBA, U'|'},
                                                {0xDB, U'#'}, {0xB1, U'#'}, {0x8E, U'A'},
                                                {0x94, U'o'}, {'A', U'A'},  {0xF7, U'~'}};
@@ -243,7 +287,14 @@ TEST(TerminalScreen, WithoutUtf8TheGlyphsBecomeReadableAscii) {
     return true;
   };
   EXPECT_TRUE(t.WaitFor(all_shown)) << t.RowUtf8(4);
-  for (unsigned char c : t.Output()) ASSERT_LT(c, 0x80);
+  // Such a terminal sends Latin-1: ä arrives as Ä (0x8E), shown as its stand-in.
+  TypeSteps(t, {{"\xE4", U"A"}, {"o", U"O"}});
+  // Only the start-up's question to the terminal (a UTF-8 letter) is not ASCII.
+  const std::string& out = t.Output();
+  const std::size_t page = out.find("\x1b[?1049h");
+  ASSERT_NE(page, std::string::npos);
+  for (std::size_t i = page; i < out.size(); ++i)
+    ASSERT_LT(static_cast<unsigned char>(out[i]), 0x80) << i;
 }
 
 TEST(TerminalScreen, UnusableTerminalGivesOneLineAndStatusOne) {
