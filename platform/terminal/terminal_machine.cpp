@@ -500,7 +500,8 @@ void TerminalMachine::Idle() {
   struct pollfd input {
     STDIN_FILENO, POLLIN, 0
   };
-  if (poll(&input, 1, 1) != 0) ReadInput();
+  // A lone ESC becomes the Esc key only once its wait has run out with nothing after it.
+  if (poll(&input, 1, 1) != 0 || decoder_.Pending()) ReadInput();
   // A terminal that is gone (closed without a hang-up signal reaching us) ends the
   // game as Ctrl+C does, instead of polling a dead descriptor for ever.
   if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && g_signal == 0) g_signal = SIGHUP;
