@@ -55,6 +55,9 @@ void GameOver(Game& g) {
   s.block.HighScorePoints[11] = s.Score[s.Winner];
   s.block.HighScoreNames[11] = s.PlayerName[s.Winner];
   SortHighScores(s.block);
+  if (g.high_score_entered) {
+    g.high_score_entered(s.block, s.PlayerName[s.Winner], s.Score[s.Winner]);
+  }
   ShowHighScores(g);
 
   PrintPrompt(g, BRIGHTWHITE + BLINK);

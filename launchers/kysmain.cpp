@@ -8,7 +8,9 @@
 #include <string>
 
 #include "game/main_flow.h"
+#include "launchers/kept_scores.h"
 #include "launchers/program_start.h"
+#include "launchers/score_store.h"
 #include "platform/audio_output.h"
 #include "platform/terminal/terminal_machine.h"
 #include "run/game.h"
@@ -126,6 +128,11 @@ int main(int argc, char** argv) {
   const int lock = zeko::LockGameFolder(".", options.lock_fd, &error);
   if (!error.empty()) return Fail(1, error);
 
+  if (!options.scores.empty()) {
+    const std::string notice = zeko::LoadScores(options.scores, &block);
+    if (!notice.empty()) std::fprintf(stderr, "%s: %s\n", kName, notice.c_str());
+  }
+
   AudioRelay audio;
   FrontEnd front = OpenFrontEnd(options, block, &audio, &error);
   if (!front.machine) return Fail(1, error);
@@ -134,6 +141,7 @@ int main(int argc, char** argv) {
   zeko::SharedBlock next;
   try {
     auto game = std::make_unique<zeko::Game>(*front.machine, block);
+    if (!options.scores.empty()) zeko::KeepScores(*game, options.scores);
     zeko::RunMain(*game);
     next = game->state.block;
   } catch (const zeko::FatalError& e) {

@@ -54,6 +54,14 @@ ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown) {
         options.error = "bad --phosphor value '" + options.phosphor + "'";
       }
       options.pass_on.push_back("--phosphor=" + options.phosphor);
+    } else if (arg == "--scores" || arg.rfind("--scores=", 0) == 0) {
+      if (arg == "--scores" && i + 1 >= argc) {
+        options.error = "--scores needs a file";
+        continue;
+      }
+      options.scores = arg == "--scores" ? argv[++i] : arg.substr(9);
+      if (options.scores.empty()) options.error = "--scores needs a file";
+      options.pass_on.push_back("--scores=" + options.scores);
     } else if (arg == "--block-fd" || arg.rfind("--block-fd=", 0) == 0 || arg == "--lock-fd" ||
                arg.rfind("--lock-fd=", 0) == 0) {
       const bool block = arg.rfind("--block-fd", 0) == 0;
@@ -201,13 +209,17 @@ int LockGameFolder(const std::filesystem::path& folder, int inherited, std::stri
 
 std::string UsageText(const std::string& program, const std::string& purpose) {
   return "Usage: " + program +
-         " [--mute] [--window [--aspect] [--phosphor COLOUR]] [--help] [--version]\n" + purpose +
+         " [--mute] [--window [--aspect] [--phosphor COLOUR]] [--scores FILE]\n"
+         "       [--help] [--version]\n" +
+         purpose +
          "\n"
          "  --mute     no sound\n"
          "  --window   play in a window of its own instead of the terminal\n"
          "             (Alt+Enter: full screen, Shift+F12: screenshot)\n"
          "  --aspect   in the window, stretch the screen to 4:3 as a CRT showed it\n"
          "  --phosphor green, amber or white: the monochrome screen's colour (kysmono)\n"
+         "  --scores   keep the high-score table in FILE between games (a text file,\n"
+         "             one \"NAME<TAB>POINTS\" line per place; games may share it)\n"
          "  --help     show this text\n"
          "  --version  show the version\n";
 }

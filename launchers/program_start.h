@@ -18,13 +18,15 @@ struct ProgramOptions {
   bool window = false;
   bool aspect = false;               // window: 4:3 aspect correction
   std::string phosphor;              // window, mono: "green", "amber" or "white"; empty: green
+  std::string scores;                // the high-score file kept between games; empty: none
   int block_fd = -1;                 // -1: no block was handed over
   int lock_fd = -1;                  // kysmain's restart: the game folder's lock, kept
   std::vector<std::string> pass_on;  // options given on to the started program
   std::string error;                 // set for an option this program cannot use
 };
 
-// Reads --mute, --help, --version, --window, --aspect, --phosphor NAME and --block-fd N.
+// Reads --mute, --help, --version, --window, --aspect, --phosphor NAME, --scores FILE
+// and --block-fd N.
 // A launcher (accept_unknown) keeps unknown options in pass_on for kysmain; kysmain
 // refuses them.
 ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown);

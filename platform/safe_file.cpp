@@ -18,7 +18,7 @@ std::string Reason(const char* what, int error) {
 }  // namespace
 
 std::string WriteFileAtomically(const std::filesystem::path& path, const void* bytes,
-                                std::size_t size) {
+                                std::size_t size, bool sync) {
   // mkostemp creates with O_EXCL: an existing name, a link included, is never opened.
   std::string temporary = path.string() + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
@@ -45,6 +45,7 @@ std::string WriteFileAtomically(const std::filesystem::path& path, const void* b
       left -= static_cast<std::size_t>(put);
     }
   }
+  if (sync && failure == 0 && fsync(fd) != 0) failure = errno;
   if (close(fd) != 0 && failure == 0) failure = errno;
   // rename replaces the entry itself: a link in the real name's place is replaced, never
   // followed, and the old file stays whole until the new one is complete.
@@ -52,7 +53,17 @@ std::string WriteFileAtomically(const std::filesystem::path& path, const void* b
     failure = errno;
     what = "cannot be replaced";
   }
-  if (failure == 0) return {};
+  if (failure == 0) {
+    if (sync) {
+      const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+      const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+      }
+    }
+    return {};
+  }
   unlink(temporary.c_str());
   return Reason(what, failure);
 }

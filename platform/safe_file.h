@@ -15,8 +15,11 @@ namespace zeko {
 // folder (created exclusively, so never through a link), then renamed into place. On
 // failure the old file is left as it was, nothing is left behind, and the result is one
 // line such as "cannot be written (No space left on device)"; on success it is empty.
+// `sync`: the new file, and its name in the folder, reach the disk before this returns,
+// so that a crash leaves the old file or the new one (for files that must last, such as
+// the high-score table; snapshots skip the wait).
 std::string WriteFileAtomically(const std::filesystem::path& path, const void* bytes,
-                                std::size_t size);
+                                std::size_t size, bool sync = false);
 
 struct ReadResult {
   std::vector<uint8_t> bytes;

@@ -47,6 +47,10 @@ struct Game {
   Random rng;
   // Where the screen image files are read and the snapshots written.
   std::filesystem::path folder = ".";
+  // Told of each winner's entry once it is sorted into the table; a front end that
+  // keeps the table beyond this run may bring in other games' entries here.
+  std::function<void(SharedBlock& block, const std::string& name, double points)>
+      high_score_entered;
 };
 
 // A file that cannot be loaded or saved: the program ends with this one line.

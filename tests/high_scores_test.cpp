@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "launchers/kept_scores.h"
+#include "launchers/score_store.h"
 #include "platform/text_page.h"
 #include "screen/colors.h"
 #include "screen/screen_files.h"
@@ -163,6 +165,37 @@ TEST(GameOver, WithoutAKeyThePromptStopsBlinkingAfterSevenSecondsAcrossMidnight)
   EXPECT_EQ(s.Winner, 2);
   EXPECT_EQ(run.Text(9, 27, 5), "PEKKA");
   EXPECT_EQ(run.Text(9, 45, 5), " 250 ");
+}
+
+TEST(GameOver, AKeptTableShowsAnotherGamesWinnerAndLastsIntoTheNextRun) {
+  EndRun first;
+  EndRun second;
+  const std::filesystem::path file = first.folder / "scores";
+  // Both games start from the same file, then each enters its winner.
+  for (EndRun* run : {&first, &second}) {
+    ASSERT_EQ(LoadScores(file, &run->s().block), "");
+    KeepScores(run->g(), file);
+    run->s().Lamps = {0, 10, 0};
+  }
+  first.s().Score = {0, 1100, 0};
+  second.s().PlayerName[1] = "PEKKA";
+  second.s().Score = {0, 900, 0};
+  for (EndRun* run : {&first, &second}) {
+    run->Type("Q");
+    GameOver(run->g());
+  }
+  EXPECT_EQ(first.Text(9, 27, 5), "MAIJA");
+  EXPECT_EQ(first.Text(10, 27, 9), "ZEKO 7000");
+  EXPECT_EQ(second.Text(9, 27, 5), "MAIJA");
+  EXPECT_EQ(second.Text(10, 27, 5), "PEKKA");
+  EXPECT_EQ(second.Text(10, 45, 5), " 900 ");
+
+  SharedBlock next = LauncherBlock(kColourSegment);
+  ASSERT_EQ(LoadScores(file, &next), "");
+  EXPECT_EQ(next.HighScoreNames[1], "MAIJA");
+  EXPECT_EQ(next.HighScorePoints[1], 1100);
+  EXPECT_EQ(next.HighScoreNames[2], "PEKKA");
+  EXPECT_EQ(next.HighScoreNames[3], "ZEKO 7000");
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ tmux -L "$socket" send-keys x
 shows "VALITSE PELITAPA" || fail "the menu did not show"
 game="$home/.local/state/zeko7000"
 [ -e "$game/SCRBC 1" ] || fail "no snapshot in the player's game folder"
+grep -q "^ZEKO 7000	0$" "$game/scores" || fail "no high-score table in the player's game folder"
 for f in SCMN.000 SCQM.000 SCRR.000 SCB1.000; do
   [ -L "$game/$f" ] || fail "$f is not linked into the game folder"
 done
