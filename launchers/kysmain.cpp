@@ -74,6 +74,7 @@ FrontEnd OpenFrontEnd(const zeko::ProgramOptions& options, const zeko::SharedBlo
 #ifdef ZEKO_HAVE_WINDOW
     zeko::WindowOptions window;
     window.render.mono = zeko::IsMono(block);
+    window.render.no_blink = options.no_blink;
     window.render.phosphor = zeko::ParsePhosphor(options.phosphor).value_or(zeko::Phosphor::Green);
     window.aspect = options.aspect;
     try {
@@ -88,7 +89,7 @@ FrontEnd OpenFrontEnd(const zeko::ProgramOptions& options, const zeko::SharedBlo
 #endif
   }
   std::unique_ptr<zeko::TerminalMachine> terminal =
-      zeko::TerminalMachine::Open({zeko::IsMono(block), audio}, error);
+      zeko::TerminalMachine::Open({zeko::IsMono(block), audio, options.no_blink}, error);
   if (!terminal) return {};
   zeko::TerminalMachine* raw = terminal.get();
   return FrontEnd{std::move(terminal), [raw] { raw->Close(); }};

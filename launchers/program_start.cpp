@@ -43,6 +43,9 @@ ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown) {
     } else if (arg == "--aspect") {
       options.aspect = true;
       options.pass_on.push_back(arg);
+    } else if (arg == "--no-blink") {
+      options.no_blink = true;
+      options.pass_on.push_back(arg);
     } else if (arg == "--phosphor" || arg.rfind("--phosphor=", 0) == 0) {
       if (arg == "--phosphor" && i + 1 >= argc) {
         options.error = "--phosphor needs green, amber or white";
@@ -209,11 +212,12 @@ int LockGameFolder(const std::filesystem::path& folder, int inherited, std::stri
 
 std::string UsageText(const std::string& program, const std::string& purpose) {
   return "Usage: " + program +
-         " [--mute] [--window [--aspect] [--phosphor COLOUR]] [--scores FILE]\n"
-         "       [--help] [--version]\n" +
+         " [--mute] [--no-blink] [--window [--aspect] [--phosphor COLOUR]]\n"
+         "       [--scores FILE] [--help] [--version]\n" +
          purpose +
          "\n"
          "  --mute     no sound\n"
+         "  --no-blink nothing blinks: blinking text stands still on a bright background\n"
          "  --window   play in a window of its own instead of the terminal\n"
          "             (Alt+Enter: full screen, Shift+F12: screenshot)\n"
          "  --aspect   in the window, stretch the screen to 4:3 as a CRT showed it\n"

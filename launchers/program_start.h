@@ -17,6 +17,7 @@ struct ProgramOptions {
   bool version = false;
   bool window = false;
   bool aspect = false;               // window: 4:3 aspect correction
+  bool no_blink = false;             // blinking cells stand still on a bright background
   std::string phosphor;              // window, mono: "green", "amber" or "white"; empty: green
   std::string scores;                // the high-score file kept between games; empty: none
   int block_fd = -1;                 // -1: no block was handed over
@@ -25,8 +26,8 @@ struct ProgramOptions {
   std::string error;                 // set for an option this program cannot use
 };
 
-// Reads --mute, --help, --version, --window, --aspect, --phosphor NAME, --scores FILE
-// and --block-fd N.
+// Reads --mute, --help, --version, --window, --aspect, --no-blink, --phosphor NAME,
+// --scores FILE and --block-fd N.
 // A launcher (accept_unknown) keeps unknown options in pass_on for kysmain; kysmain
 // refuses them.
 ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown);

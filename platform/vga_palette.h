@@ -15,4 +15,13 @@ inline constexpr std::array<uint32_t, 16> kVgaPalette = {
 // each of the eight base VGA colours.
 inline constexpr std::array<int, 8> kAnsiOfVga = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Bit 7 of an attribute blinks the character; with blink turned off (--no-blink) a VGA
+// shows it as a bright background instead, and the cell stands still.
+constexpr bool Blinks(uint8_t attr, bool blink_enabled) {
+  return blink_enabled && (attr & 0x80) != 0;
+}
+constexpr int BackgroundOf(uint8_t attr, bool blink_enabled) {
+  return blink_enabled ? (attr >> 4) & 7 : attr >> 4;
+}
+
 }  // namespace zeko

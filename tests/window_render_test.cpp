@@ -85,6 +85,15 @@ TEST(WindowRenderGolden, ColourMonoAndBlinkPhasesMatchTheGoldenImages) {
                "mono_amber.png");
 }
 
+TEST(WindowRenderGolden, WithoutBlinkBitSevenIsABrightBackgroundInBothPhases) {
+  const TextPage page = TestPage();
+  const Image steady = RenderPage(page, false, {.no_blink = true});
+  ExpectGolden(steady, "colour_no_blink.png");
+  EXPECT_EQ(RenderPage(page, true, {.no_blink = true}).rgb, steady.rgb);
+  EXPECT_EQ(RenderPage(page, false, {.mono = true, .no_blink = true}).rgb,
+            RenderPage(page, true, {.mono = true}).rgb);
+}
+
 // One cell of code `code`, bright white on blue, as a 9 x 16 mask of foreground pixels.
 std::array<std::array<bool, 9>, 16> CellMask(uint8_t code) {
   TextPage page;

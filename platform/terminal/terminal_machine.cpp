@@ -377,10 +377,12 @@ bool TerminalMachine::Start(std::string* error) {
       const int ansi = kAnsiOfVga[static_cast<std::size_t>(vga & 7)];
       return colours_ == 16 && vga >= 8 ? ansi + 8 : ansi;
     };
+    // Bright backgrounds take twice the pairs; without them the cells still stand still.
+    backgrounds_ = options_.no_blink && colours_ != 8 && COLOR_PAIRS > 256 ? 16 : 8;
     if (colours_ != 0) {
       const int foregrounds = colours_ == 8 ? 8 : 16;
       for (int fg = 0; fg < foregrounds; ++fg) {
-        for (int bg = 0; bg < 8; ++bg) {
+        for (int bg = 0; bg < backgrounds_; ++bg) {
           if (colours_ == 8 && fg == 0 && bg == 0) continue;  // shares pair (7, 0)
           {
             init_pair(PairOf(fg, bg), static_cast<short>(terminal_colour(fg)),
@@ -566,13 +568,14 @@ short TerminalMachine::PairOf(int fg, int bg) const {
     fg &= 7;
     return static_cast<short>(fg == 0 && bg == 0 ? 7 * 8 : fg * 8 + bg);
   }
-  return static_cast<short>(1 + fg * 8 + bg);
+  return static_cast<short>(1 + fg * backgrounds_ + bg);
 }
 
 int TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden,
                               bool force) {
   attr_t attrs = A_NORMAL;
   short pair = 0;
+  const int background = BackgroundOf(attr, !options_.no_blink) & (backgrounds_ - 1);
   if (options_.mono) {
     const MonoLook look = MonoAttribute(attr);
     if (look.invisible) hidden = true;
@@ -581,12 +584,11 @@ int TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, b
     if (!hidden && look.intense) attrs |= A_BOLD;
   } else if (colours_ != 0) {
     const int fg = attr & 15;
-    const int bg = (attr >> 4) & 7;
     if (colours_ == 8 && fg >= 8 && !hidden) attrs |= A_BOLD;
     // Eight-colour terminals have 64 pairs and pair 0 is theirs: black on black is
     // drawn as a blank on black, which looks the same.
-    if (colours_ == 8 && fg == 0 && bg == 0) hidden = true;
-    pair = PairOf(fg, bg);
+    if (colours_ == 8 && fg == 0 && background == 0) hidden = true;
+    pair = PairOf(fg, background);
   } else if ((attr & 0x70) != 0 && (attr & 0x0F) == 0) {
     attrs |= A_REVERSE;  // no colours at all: keep dark-on-light cells legible
   }
@@ -599,7 +601,8 @@ int TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, b
                             static_cast<uint64_t>(static_cast<uint16_t>(pair)) << 48;
   // A blank shows only its background: its foreground and intensity cannot be seen.
   const bool plain_blank = glyph == ' ' && (attrs & (A_UNDERLINE | A_REVERSE)) == 0;
-  const uint64_t looks_as = plain_blank ? uint64_t{1} << 63 | ((attr >> 4) & 7) : drawn_as;
+  const uint64_t looks_as =
+      plain_blank ? uint64_t{1} << 63 | static_cast<uint64_t>(background) : drawn_as;
   const auto at = static_cast<std::size_t>(row * kColumns + column);
   if (!force && drawn_as_[at] == drawn_as) return 0;
   const int change = force || looks_as_[at] != looks_as ? 2 : 1;
@@ -631,7 +634,7 @@ void TerminalMachine::Render(bool force) {
   for (int cell = 0; cell < kVisibleBytes / 2; ++cell) {
     const uint8_t code = page[2 * cell];
     const uint8_t attr = page[2 * cell + 1];
-    const bool blink = (attr & 0x80) != 0;
+    const bool blink = Blinks(attr, !options_.no_blink);
     any_blink = any_blink || blink;
     const bool hidden = blink && phase_hidden;
     if (!force && shown_valid_ && shown_[2 * cell] == code && shown_[2 * cell + 1] == attr &&

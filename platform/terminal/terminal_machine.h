@@ -20,6 +20,7 @@ namespace zeko {
 struct TerminalOptions {
   bool mono = false;             // render as a monochrome adapter does
   AudioOutput* audio = nullptr;  // not owned; nullptr drops every note
+  bool no_blink = false;         // bit 7 is a bright background, never blinking
 };
 
 class TerminalMachine : public Machine {
@@ -67,6 +68,7 @@ class TerminalMachine : public Machine {
   void SleepSeconds(double seconds);
 
   TerminalOptions options_;
+  int backgrounds_ = 8;  // background colours in use: 16 for bright ones (no blink)
   bool open_ = false;
   void* screen_ = nullptr;   // ncurses' SCREEN, freed when the terminal is given back
   bool utf8_ = true;         // the output is UTF-8 (else the ASCII stand-ins)

@@ -15,16 +15,16 @@ struct CellLook {
   bool underline = false;
 };
 
-CellLook ColourLook(uint8_t attr, bool blink_shown) {
+CellLook ColourLook(uint8_t attr, bool blink_shown, bool no_blink) {
   const auto& pal = VgaPalette();
-  CellLook look{pal[attr & 0x0F], pal[(attr >> 4) & 0x07]};
-  if ((attr & 0x80) && !blink_shown) look.fg = look.bg;
+  CellLook look{pal[attr & 0x0F], pal[static_cast<std::size_t>(BackgroundOf(attr, !no_blink))]};
+  if (Blinks(attr, !no_blink) && !blink_shown) look.fg = look.bg;
   return look;
 }
 
 // A monochrome adapter lights a cell in its phosphor's colour, or the background
 // for reverse, or nothing at all.
-CellLook MonoCellLook(uint8_t attr, Phosphor p, bool blink_shown) {
+CellLook MonoCellLook(uint8_t attr, Phosphor p, bool blink_shown, bool no_blink) {
   const MonoLook mono = MonoAttribute(attr);
   CellLook look{};  // black on black
   if (mono.invisible) return look;
@@ -34,7 +34,7 @@ CellLook MonoCellLook(uint8_t attr, Phosphor p, bool blink_shown) {
     look.fg = PhosphorColor(p, mono.intense);
     look.underline = mono.underline;
   }
-  if (mono.blink && !blink_shown) {
+  if (mono.blink && !no_blink && !blink_shown) {
     look.fg = look.bg;
     look.underline = false;
   }
@@ -82,8 +82,9 @@ void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& opt
     for (int col = 1; col <= kColumns; ++col) {
       const uint8_t code = page.Char(row, col);
       const uint8_t attr = page.Attr(row, col);
-      const CellLook look = options.mono ? MonoCellLook(attr, options.phosphor, blink_shown)
-                                         : ColourLook(attr, blink_shown);
+      const CellLook look =
+          options.mono ? MonoCellLook(attr, options.phosphor, blink_shown, options.no_blink)
+                       : ColourLook(attr, blink_shown, options.no_blink);
       // The ninth column repeats the eighth only for the line-drawing range, so
       // horizontal lines and blocks join up while letters keep their gap.
       const bool extend = code >= 0xC0 && code <= 0xDF;

@@ -26,6 +26,7 @@ enum class Phosphor { Green, Amber, White };
 struct RenderOptions {
   bool mono = false;  // a monochrome adapter (VideoSegment 0xB000)
   Phosphor phosphor = Phosphor::Green;
+  bool no_blink = false;  // blink turned off: bit 7 is a bright background (colour) or nothing
 };
 
 struct Rgb {

@@ -1,6 +1,6 @@
 // Test program: shows the fixture page on the terminal machine and echoes typed
 // keys into the bottom row, byte by byte, until F10.
-//   page_show [--mono] [--caps] [--curtain REPORT_FILE]
+//   page_show [--mono] [--no-blink] [--caps] [--curtain REPORT_FILE]
 // --curtain first opens a 1000-write "box" by direct writes and records how long it
 // took and in how many frames.
 #include <cstdio>
@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   const char* curtain_report = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--mono") == 0) options.mono = true;
+    if (std::strcmp(argv[i], "--no-blink") == 0) options.no_blink = true;
     if (std::strcmp(argv[i], "--caps") == 0) caps = true;
     if (std::strcmp(argv[i], "--curtain") == 0 && i + 1 < argc) curtain_report = argv[++i];
   }

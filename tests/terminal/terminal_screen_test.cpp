@@ -101,6 +101,27 @@ TEST(TerminalScreen, BlinkingCellsAreHiddenAndShownByTheRenderer) {
   }
 }
 
+// Without blink every cell shows its letter, on a bright background where bit 7 is set.
+std::string NoBlinkMismatch(PtyTerminal& t) {
+  for (int attr = 0; attr < 256; ++attr) {
+    const ScreenCell cell = t.Cell(AttrRow(attr), AttrColumn(attr));
+    if (cell.ch != U'X' || cell.fg_index != Xterm256Index(attr & 15) ||
+        cell.bg_index != Xterm256Index(attr >> 4)) {
+      return "attribute " + std::to_string(attr) + ": fg " + std::to_string(cell.fg_index) +
+             " bg " + std::to_string(cell.bg_index) + " row " + t.RowUtf8(AttrRow(attr));
+    }
+  }
+  return "";
+}
+
+TEST(TerminalScreen, NoBlinkShowsBitSevenAsABrightBackgroundThroughBothPhases) {
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW, "--no-blink"}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return NoBlinkMismatch(t).empty(); }, 5)) << NoBlinkMismatch(t);
+  // Through a whole blink period nothing changes.
+  EXPECT_FALSE(t.WaitFor([&] { return !NoBlinkMismatch(t).empty(); }, 1.2)) << NoBlinkMismatch(t);
+}
+
 // The first attribute cell that does not show as the monochrome adapter would, or "".
 std::string MonoMismatch(PtyTerminal& t) {
   for (int attr = 0; attr < 256; ++attr) {
