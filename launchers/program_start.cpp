@@ -216,7 +216,7 @@ std::string UsageText(const std::string& program, const std::string& purpose) {
          "       [--scores FILE] [--help] [--version]\n" +
          purpose +
          "\n"
-         "  --mute     no sound\n"
+         "  --mute     no sound (Ctrl+P turns it off and on while playing)\n"
          "  --no-blink nothing blinks: blinking text stands still on a bright background\n"
          "  --window   play in a window of its own instead of the terminal\n"
          "             (Alt+Enter: full screen, Shift+F12: screenshot)\n"

@@ -111,6 +111,9 @@ TEST(WindowKeys, CapsLockKeyTogglesTheGamesStateAndWindowKeysAreCommands) {
             WindowCommand::ToggleFullscreen);
   EXPECT_EQ(TranslateKeyEvent(KeyDown(SDLK_F12, KMOD_RSHIFT), KMOD_RSHIFT, keys),
             WindowCommand::Screenshot);
+  EXPECT_EQ(TranslateKeyEvent(KeyDown(SDLK_p, KMOD_LCTRL), KMOD_LCTRL, keys),
+            WindowCommand::ToggleSound);
+  TranslateKeyEvent(Text("p"), KMOD_LCTRL, keys);  // its text, if any, is no key either
   EXPECT_TRUE(keys.Empty());
 
   // With the trap on, F1 goes to the trap instead of the queue.

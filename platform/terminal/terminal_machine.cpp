@@ -488,6 +488,10 @@ void TerminalMachine::DeliverKeys() {
       g_signal = SIGINT;
       CheckSignals();
     }
+    if (key.ch == kSoundKey && key.scan == 0) {  // Ctrl+P: the sound switch, not a key
+      sound_.Toggle();
+      continue;
+    }
     DeliverTerminalKey(key, caps, Keys());
   }
   decoded_.clear();
@@ -526,13 +530,9 @@ void TerminalMachine::SleepSeconds(double seconds) {
   nanosleep(&wait, nullptr);
 }
 
-void TerminalMachine::Sound(const Tone& note) {
-  if (options_.audio != nullptr) options_.audio->Play(note);
-}
+void TerminalMachine::Sound(const Tone& note) { sound_.Play(note); }
 
-void TerminalMachine::Silence() {
-  if (options_.audio != nullptr) options_.audio->Silence();
-}
+void TerminalMachine::Silence() { sound_.Silence(); }
 
 void TerminalMachine::Flush() {
   CheckSignals();

@@ -13,6 +13,7 @@
 #include "platform/audio_output.h"
 #include "platform/machine.h"
 #include "platform/real_clock.h"
+#include "platform/sound_switch.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace zeko {
@@ -68,6 +69,7 @@ class TerminalMachine : public Machine {
   void SleepSeconds(double seconds);
 
   TerminalOptions options_;
+  SoundSwitch sound_{options_.audio};
   int backgrounds_ = 8;  // background colours in use: 16 for bright ones (no blink)
   bool open_ = false;
   void* screen_ = nullptr;   // ncurses' SCREEN, freed when the terminal is given back

@@ -94,6 +94,7 @@ WindowCommand KeyDown(const SDL_KeyboardEvent& key, SDL_Keymod mods, Keyboard& k
     return WindowCommand::None;
   }
   if (ctrl && sym == SDLK_c) return WindowCommand::Quit;
+  if (ctrl && sym == SDLK_p) return key.repeat ? WindowCommand::None : WindowCommand::ToggleSound;
   // Shift+F12, so that F12 itself reaches the game as every function key does.
   if (sym == SDLK_F12 && (mods & KMOD_SHIFT)) {
     return key.repeat ? WindowCommand::None : WindowCommand::Screenshot;

@@ -8,7 +8,7 @@
 
 namespace zeko {
 
-enum class WindowCommand { None, Quit, ToggleFullscreen, Screenshot };
+enum class WindowCommand { None, Quit, ToggleFullscreen, Screenshot, ToggleSound };
 
 // Hands one SDL event's keys to `keys` (through Keyboard::Type, so the game's Caps
 // Lock and the F1 trap apply), or returns what the window itself must do.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/real_clock.h"
+#include "platform/sound_switch.h"
 #include "platform/window/png_file.h"
 #include "platform/window/window_keys.h"
 
@@ -30,6 +31,7 @@ class WindowMachine : public Machine {
   WindowMachine(const WindowOptions& options, AudioOutput* audio)
       : options_(options),
         audio_(audio),
+        sound_(audio),
         pixels_(static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() +
@@ -111,12 +113,8 @@ class WindowMachine : public Machine {
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
 
-  void Sound(const Tone& tone) override {
-    if (audio_) audio_->Play(tone);
-  }
-  void Silence() override {
-    if (audio_) audio_->Silence();
-  }
+  void Sound(const Tone& tone) override { sound_.Play(tone); }
+  void Silence() override { sound_.Silence(); }
 
   const std::filesystem::path& LastShot() const { return last_screenshot_; }
   uint64_t Frames() const { return frames_; }
@@ -161,6 +159,9 @@ class WindowMachine : public Machine {
       }
       case WindowCommand::Screenshot:
         Present(true);
+        break;
+      case WindowCommand::ToggleSound:
+        sound_.Toggle();
         break;
       case WindowCommand::None:
         break;
@@ -231,6 +232,7 @@ class WindowMachine : public Machine {
 
   WindowOptions options_;
   AudioOutput* audio_;
+  SoundSwitch sound_;  // Ctrl+P
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

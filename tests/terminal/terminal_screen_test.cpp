@@ -201,6 +201,7 @@ TEST(TerminalScreen, KeysArriveAsPcKeysAndNothingRawIsEchoed) {
                        {"\xC3\x96", U"Ö"},     // and Ö as it is
                        {"\xE2\x82\xAC", U""},  // the euro sign has no CP437 form: dropped
                        {"\x01", U"☺"},         // a control code is a character, shown as its glyph
+                       {"\x10", U""},          // but Ctrl+P is the sound switch, never a key
                        {"\x1b[A", U" H"},      // Up: code 0 and scan code 72
                        {"\x1bOP", U" ;"},      // F1: scan code 59
                        {"\x1b[1;2P", U" ;"},   // Shift+F1 is F1 too
