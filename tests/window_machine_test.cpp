@@ -220,6 +220,43 @@ TEST_F(WindowMachineTest, ScreenshotNeverWritesThroughALinkPlantedUnderTheNextNa
   EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "zeko7000-0001.png"));
 }
 
+TEST_F(WindowMachineTest, BetweenWholeFactorsThePageFillsTheWindowAndShiftF12SaysWhereItWent) {
+  Open();
+  TextPage& page = machine_->Page();
+  for (int i = 0; i < 2000; ++i) {
+    Put(page, 1 + i / 80, 1 + i % 80, ' ', static_cast<uint8_t>((i % 8) << 4));
+  }
+  ++page.generation;
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 1000 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 1280, 720);  // 1.78 times the page: no whole factor fits well
+  Run(300);
+  Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
+  const auto path = LastScreenshot(*machine_);
+  const auto shot = ReadPng(path);
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width, 1280);
+  ASSERT_EQ(shot->height, 720);
+  const Viewport v = FitPage(1280, 720, false);
+  EXPECT_FALSE(v.whole);
+  EXPECT_EQ(v.w, 1280);
+  EXPECT_EQ(shot->At(640, v.y - 1), Rgb{});  // the band above is black
+  int differing = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const int x = v.x + static_cast<int>((i % 80 + 0.5) * v.w / 80);
+    const int y = v.y + static_cast<int>((i / 80 + 0.5) * v.h / 25);
+    if (!(shot->At(x, y) == VgaPalette()[static_cast<std::size_t>(i % 8)])) ++differing;
+  }
+  EXPECT_EQ(differing, 0) << "cells whose middle is not their colour";
+
+  // The title bar says where the picture went, for a few seconds.
+  EXPECT_NE(std::string(SDL_GetWindowTitle(window)).find(path.string()), std::string::npos)
+      << SDL_GetWindowTitle(window);
+  Run(4200);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "ZEKO 7000");
+}
+
 TEST_F(WindowMachineTest, KeysTypedInTheWindowReachTheGame) {
   Open();
   machine_->Keys().SetCapsLock(true);

@@ -233,16 +233,22 @@ TEST(WindowRender, ColourBlinkHidesOnlyTheForegroundInTheVgaRhythm) {
   EXPECT_TRUE(BlinkShown(0.92));
 }
 
-TEST(WindowLayout, PageIsScaledByWholeFactorsAndCentred) {
+TEST(WindowLayout, PageFillsTheScreenWithItsShapeKeptAndCentred) {
   struct Case {
     int w, h;
     bool aspect;
     Viewport expected;
   };
   const Case cases[] = {
-      {720, 400, false, {0, 0, 720, 400}},      {1600, 900, false, {80, 50, 1440, 800}},
-      {2200, 800, false, {380, 0, 1440, 800}},  {1440, 1080, true, {0, 0, 1440, 1080}},
-      {1920, 1080, true, {240, 0, 1440, 1080}}, {360, 400, false, {0, 100, 360, 200}},
+      {720, 400, false, {0, 0, 720, 400, true}},
+      {1440, 1000, false, {0, 100, 1440, 800, true}},
+      {1280, 1024, false, {0, 156, 1280, 711, false}},  // 1.78 times, no longer 1
+      {1600, 900, false, {0, 5, 1600, 889, false}},
+      {2200, 800, false, {380, 0, 1440, 800, true}},
+      {1440, 1080, true, {0, 0, 1440, 1080, true}},
+      {1920, 1080, true, {240, 0, 1440, 1080, true}},
+      {1280, 1024, true, {0, 32, 1280, 960, false}},
+      {360, 400, false, {0, 100, 360, 200, false}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FitPage(c.w, c.h, c.aspect), c.expected) << c.w << "x" << c.h << " " << c.aspect;

@@ -109,16 +109,11 @@ void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& opt
 
 Viewport FitPage(int w, int h, bool aspect) {
   const int base_w = kScreenWidth, base_h = aspect ? kAspectHeight : kScreenHeight;
-  const int k = std::min(w / base_w, h / base_h);
+  const double f = std::min(static_cast<double>(w) / base_w, static_cast<double>(h) / base_h);
   Viewport v;
-  if (k >= 1) {
-    v.w = base_w * k;
-    v.h = base_h * k;
-  } else {
-    const double f = std::min(static_cast<double>(w) / base_w, static_cast<double>(h) / base_h);
-    v.w = std::max(1, static_cast<int>(base_w * f));
-    v.h = std::max(1, static_cast<int>(base_h * f));
-  }
+  v.whole = f >= 1 && f == std::floor(f);
+  v.w = std::clamp(static_cast<int>(std::lround(base_w * f)), 1, std::max(1, w));
+  v.h = std::clamp(static_cast<int>(std::lround(base_h * f)), 1, std::max(1, h));
   v.x = (w - v.w) / 2;
   v.y = (h - v.h) / 2;
   return v;

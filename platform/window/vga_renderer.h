@@ -57,10 +57,11 @@ void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& opt
 Image RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options);
 
 // Where the 720 x 400 page (720 x 540 with 4:3 aspect correction) lands in a window (or screen) of
-// w x h pixels: the largest whole multiple that fits, centred; smaller windows get a fitting
-// fraction.
+// w x h pixels: as large as fits with its shape kept, centred. `whole` when that is a whole
+// multiple of the page, which is then drawn with square, crisp pixels.
 struct Viewport {
   int x = 0, y = 0, w = 0, h = 0;
+  bool whole = false;
   bool operator==(const Viewport&) const = default;
 };
 Viewport FitPage(int w, int h, bool aspect);

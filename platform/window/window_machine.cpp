@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@ namespace zeko {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kToldSeconds = 4.0;
 // Direct writes are slept off in chunks of this much accumulated cost.
 // Events are fetched at most this often: PollInput is called at every step.
 constexpr double kPumpSeconds = 0.004;
@@ -121,6 +123,8 @@ class WindowMachine : public Machine {
 
  private:
   void Close() {
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    prescaled_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -187,6 +191,10 @@ class WindowMachine : public Machine {
   // changed, the blink phase turned or the window needs repainting.
   void MaybeFrame(double now) {
     if (now - last_frame_ < kFrameSeconds) return;
+    if (title_until_ > 0 && now >= title_until_) {
+      SDL_SetWindowTitle(window_, options_.title.c_str());
+      title_until_ = 0;
+    }
     const bool blink = BlinkShown(now);
     if (!dirty_ && page_.generation == shown_generation_ && blink == shown_blink_) return;
     last_frame_ = now;
@@ -204,9 +212,10 @@ class WindowMachine : public Machine {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const Viewport v = FitPage(w, h, options_.aspect);
     const SDL_Rect dest{v.x, v.y, v.w, v.h};
+    SDL_Texture* source = v.whole ? texture_ : Prescale(v);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderCopy(renderer_, source, nullptr, &dest);
     if (screenshot) SaveScreenshot(w, h);
     SDL_RenderPresent(renderer_);
     ++frames_;
@@ -227,7 +236,33 @@ class WindowMachine : public Machine {
       std::error_code ec;
       if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
     }
-    if (WritePng(path, shot)) last_screenshot_ = path;
+    const bool saved = WritePng(path, shot);
+    if (saved) last_screenshot_ = path;
+    // The player is told in the title bar for a few seconds: the game's screen is not ours.
+    std::error_code ec;
+    const std::string where = std::filesystem::absolute(path, ec).string();
+    const std::string told = (saved ? "saved " : "could not save ") + where;
+    SDL_SetWindowTitle(window_, (options_.title + " - " + told).c_str());
+    title_until_ = Now() + kToldSeconds;
+  }
+
+  // Between whole factors the page is first enlarged pixel for pixel by the next whole
+  // factor (at most 4), and only that is smoothed down to the screen: the picture fills
+  // the screen, and its edges stay sharp. Without a render target, plain smoothing.
+  SDL_Texture* Prescale(const Viewport& v) {
+    const int factor =
+        std::clamp(static_cast<int>(std::ceil(static_cast<double>(v.w) / kScreenWidth)), 1, 4);
+    if (!prescaled_ || prescale_ != factor) {
+      if (prescaled_) SDL_DestroyTexture(prescaled_);
+      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     kScreenWidth * factor, kScreenHeight * factor);
+      prescale_ = factor;
+      if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    }
+    if (!prescaled_ || SDL_SetRenderTarget(renderer_, prescaled_) != 0) return texture_;
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return prescaled_;
   }
 
   WindowOptions options_;
@@ -236,6 +271,9 @@ class WindowMachine : public Machine {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* prescaled_ = nullptr;  // the page enlarged by prescale_, for smoothing
+  int prescale_ = 0;
+  double title_until_ = 0;  // the title tells where a screenshot went until then
   std::vector<uint8_t> pixels_;
   uint64_t shown_generation_ = ~uint64_t{0};
   bool shown_blink_ = true;

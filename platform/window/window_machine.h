@@ -1,5 +1,5 @@
-// The game in its own window: the page drawn as a VGA text screen, scaled by whole
-// factors, with the keyboard read through SDL2.
+// The game in its own window: the page drawn as a VGA text screen, filling the window
+// with its shape kept (crisp at whole factors), with the keyboard read through SDL2.
 #pragma once
 
 #include <cstdint>
