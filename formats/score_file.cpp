@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/terminal/translation.h"
 
 namespace zeko {
 namespace {
@@ -12,8 +13,8 @@ namespace {
 // More digits than the largest double has: a longer number is not a score.
 constexpr std::size_t kMaxDigits = 310;
 
-std::string LineError(int line, const std::string& what) {
-  return "line " + std::to_string(line) + ": " + what;
+std::string LineError(int line, const char* what) {
+  return Tr("line {1}: {2}", {std::to_string(line), Tr(what)});
 }
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -37,7 +38,7 @@ std::string ParseScoreFile(std::string_view text, SharedBlock* block) {
   for (int i = 1; i <= kScorePlaces; ++i) {
     const std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) {
-      return pos == text.size() ? std::to_string(i - 1) + " of the 10 places"
+      return pos == text.size() ? Tr("{1} of the 10 places", {std::to_string(i - 1)})
                                 : LineError(i, "does not end in a line break");
     }
     const std::string_view line = text.substr(pos, end - pos);
@@ -72,7 +73,7 @@ std::string ParseScoreFile(std::string_view text, SharedBlock* block) {
     read.HighScoreNames[static_cast<std::size_t>(i)] = std::move(cp437);
     read.HighScorePoints[static_cast<std::size_t>(i)] = points;
   }
-  if (pos != text.size()) return "more than 10 places";
+  if (pos != text.size()) return Tr("more than 10 places");
   *block = read;
   return "";
 }

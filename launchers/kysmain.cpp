@@ -13,6 +13,7 @@
 #include "launchers/score_store.h"
 #include "platform/audio_output.h"
 #include "platform/terminal/terminal_machine.h"
+#include "platform/terminal/translation.h"
 #include "run/game.h"
 #include "shared/shared_block.h"
 
@@ -84,7 +85,7 @@ FrontEnd OpenFrontEnd(const zeko::ProgramOptions& options, const zeko::SharedBlo
       return {};
     }
 #else
-    *error = "this kysmain has no window front end";
+    *error = zeko::Tr("this kysmain has no window front end");
     return {};
 #endif
   }
@@ -101,11 +102,12 @@ int main(int argc, char** argv) {
   // Over the file-size limit a write then fails with EFBIG and the save is reported as
   // any failed save is, instead of the program dying without a word.
   std::signal(SIGXFSZ, SIG_IGN);
+  zeko::UseThePlayersLanguage();
   const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, false);
   if (options.help) {
-    std::fputs(zeko::UsageText(kName,
-                               "The ZEKO 7000 quiz game. Start it with kyscolor or kysmono;\n"
-                               "started alone it runs as on a colour display.")
+    std::fputs(zeko::UsageText(kName, zeko::Tr("The ZEKO 7000 quiz game. Start it with kyscolor or "
+                                               "kysmono;\n"
+                                               "started alone it runs as on a colour display."))
                    .c_str(),
                stdout);
     return 0;
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     std::fputs(zeko::VersionText(kName).c_str(), stdout);
     return 0;
   }
-  if (!options.error.empty()) return Fail(2, options.error + " (see --help)");
+  if (!options.error.empty()) return Fail(2, zeko::Tr("{1} (see --help)", {options.error}));
 
   zeko::SharedBlock block = zeko::LauncherBlock(zeko::kColourSegment);
   if (options.block_fd >= 0) {
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
     return Fail(1, e.what());
   } catch (const std::exception& e) {
     front.close();
-    return Fail(1, std::string("internal error: ") + e.what());
+    return Fail(1, zeko::Tr("internal error: {1}", {e.what()}));
   }
   // Menu choice 3: a fresh run of this same program with the block.
   front.close();

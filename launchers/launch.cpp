@@ -3,20 +3,24 @@
 #include <cstdio>
 
 #include "launchers/program_start.h"
+#include "platform/terminal/translation.h"
 #include "shared/shared_block.h"
 
 namespace zeko {
 
 int Launch(int argc, char** argv, const char* name, float video_segment) {
+  UseThePlayersLanguage();
   const ProgramOptions options = ParseOptions(argc, argv, true);
   const bool mono = video_segment == kMonoSegment;
   if (options.help) {
-    std::fputs(
-        UsageText(name, std::string("Starts ZEKO 7000 on a ") + (mono ? "monochrome" : "colour") +
-                            " display (kysmain, from this program's folder).\n"
-                            "Other options are handed on to kysmain.")
-            .c_str(),
-        stdout);
+    std::fputs(UsageText(name, mono ? Tr("Starts ZEKO 7000 on a monochrome display (kysmain, from "
+                                         "this program's folder).\n"
+                                         "Other options are handed on to kysmain.")
+                                    : Tr("Starts ZEKO 7000 on a colour display (kysmain, from this "
+                                         "program's folder).\n"
+                                         "Other options are handed on to kysmain."))
+                   .c_str(),
+               stdout);
     return 0;
   }
   if (options.version) {
@@ -31,8 +35,8 @@ int Launch(int argc, char** argv, const char* name, float video_segment) {
   // current folder.
   const std::filesystem::path self = SelfExecutable();
   if (self.empty()) {
-    std::fprintf(stderr, "%s: cannot tell where this program lies, so kysmain cannot be found\n",
-                 name);
+    std::fprintf(stderr, "%s: %s\n", name,
+                 Tr("cannot tell where this program lies, so kysmain cannot be found").c_str());
     return 1;
   }
   const std::filesystem::path main = self.parent_path() / "kysmain";

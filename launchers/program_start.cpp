@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/translation.h"
+
 namespace zeko {
 namespace {
 
@@ -48,22 +50,22 @@ ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown) {
       options.pass_on.push_back(arg);
     } else if (arg == "--phosphor" || arg.rfind("--phosphor=", 0) == 0) {
       if (arg == "--phosphor" && i + 1 >= argc) {
-        options.error = "--phosphor needs green, amber or white";
+        options.error = Tr("--phosphor needs green, amber or white");
         continue;
       }
       options.phosphor = arg == "--phosphor" ? argv[++i] : arg.substr(11);
       if (options.phosphor != "green" && options.phosphor != "amber" &&
           options.phosphor != "white") {
-        options.error = "bad --phosphor value '" + options.phosphor + "'";
+        options.error = Tr("bad --phosphor value '{1}'", {options.phosphor});
       }
       options.pass_on.push_back("--phosphor=" + options.phosphor);
     } else if (arg == "--scores" || arg.rfind("--scores=", 0) == 0) {
       if (arg == "--scores" && i + 1 >= argc) {
-        options.error = "--scores needs a file";
+        options.error = Tr("--scores needs a file");
         continue;
       }
       options.scores = arg == "--scores" ? argv[++i] : arg.substr(9);
-      if (options.scores.empty()) options.error = "--scores needs a file";
+      if (options.scores.empty()) options.error = Tr("--scores needs a file");
       options.pass_on.push_back("--scores=" + options.scores);
     } else if (arg == "--block-fd" || arg.rfind("--block-fd=", 0) == 0 || arg == "--lock-fd" ||
                arg.rfind("--lock-fd=", 0) == 0) {
@@ -72,7 +74,7 @@ ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown) {
       std::string value;
       if (arg == option) {
         if (i + 1 >= argc) {
-          options.error = option + " needs a descriptor number";
+          options.error = Tr("{1} needs a descriptor number", {option});
           continue;
         }
         value = argv[++i];
@@ -80,11 +82,11 @@ ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown) {
         value = arg.substr(option.size() + 1);
       }
       if (!ParseFd(value, block ? &options.block_fd : &options.lock_fd))
-        options.error = "bad " + option + " value '" + value + "'";
+        options.error = Tr("bad {1} value '{2}'", {option, value});
     } else if (accept_unknown) {
       options.pass_on.push_back(arg);
     } else if (options.error.empty()) {
-      options.error = "unknown option '" + arg + "'";
+      options.error = Tr("unknown option '{1}'", {arg});
     }
   }
   return options;
@@ -130,7 +132,7 @@ std::string Exec(const std::string& program, int fd, const SharedBlock& block,
   const std::vector<uint8_t> bytes = EncodeBlock(block);
   int ends[2];
   // The read end must survive the exec; the write end must not.
-  if (pipe(ends) != 0) return std::string("cannot make a pipe: ") + std::strerror(errno);
+  if (pipe(ends) != 0) return Tr("cannot make a pipe: {1}", {std::strerror(errno)});
   fcntl(ends[1], F_SETFD, FD_CLOEXEC);
   // A pipe holds at least 64 KiB on Linux: the whole block fits before anyone reads it.
   std::size_t done = 0;
@@ -141,7 +143,7 @@ std::string Exec(const std::string& program, int fd, const SharedBlock& block,
       const std::string why = std::strerror(errno);
       close(ends[0]);
       close(ends[1]);
-      return "cannot write the shared block: " + why;
+      return Tr("cannot write the shared block: {1}", {why});
     }
     done += static_cast<std::size_t>(put);
   }
@@ -159,20 +161,20 @@ std::string Exec(const std::string& program, int fd, const SharedBlock& block,
   }
   const std::string why = std::strerror(errno);
   close(ends[0]);
-  return "cannot start " + program + ": " + why;
+  return Tr("cannot start {1}: {2}", {program, why});
 }
 
 }  // namespace
 
 std::string ExecWithBlock(const std::filesystem::path& program, const SharedBlock& block,
                           const std::vector<std::string>& arguments) {
-  if (program.empty()) return "cannot find this program's own folder (/proc/self/exe)";
+  if (program.empty()) return Tr("cannot find this program's own folder (/proc/self/exe)");
   return Exec(program.string(), -1, block, arguments);
 }
 
 std::string ExecWithBlock(int program_fd, const std::string& name, const SharedBlock& block,
                           const std::vector<std::string>& arguments, int lock_fd) {
-  if (program_fd < 0) return "cannot start " + name + ": it was not held open at the start";
+  if (program_fd < 0) return Tr("cannot start {1}: it was not held open at the start", {name});
   std::vector<std::string> words = arguments;
   if (lock_fd >= 0 && fcntl(lock_fd, F_SETFD, 0) == 0) {
     words.push_back("--lock-fd");
@@ -202,8 +204,10 @@ int LockGameFolder(const std::filesystem::path& folder, int inherited, std::stri
     std::error_code ec;
     const std::filesystem::path shown = std::filesystem::canonical(folder, ec);
     if (why == EWOULDBLOCK) {
-      *error = "another game is running in " + shown.string() +
-               ": finish that one first, or start this one in another folder";
+      *error =
+          Tr("another game is running in {1}: finish that one first, or start this one in "
+             "another folder",
+             {shown.string()});
     }
     return -1;
   }
@@ -211,21 +215,20 @@ int LockGameFolder(const std::filesystem::path& folder, int inherited, std::stri
 }
 
 std::string UsageText(const std::string& program, const std::string& purpose) {
-  return "Usage: " + program +
-         " [--mute] [--no-blink] [--window [--aspect] [--phosphor COLOUR]]\n"
-         "       [--scores FILE] [--help] [--version]\n" +
-         purpose +
-         "\n"
-         "  --mute     no sound (Ctrl+P turns it off and on while playing)\n"
-         "  --no-blink nothing blinks: blinking text stands still on a bright background\n"
-         "  --window   play in a window of its own instead of the terminal\n"
-         "             (Alt+Enter: full screen, Shift+F12: screenshot)\n"
-         "  --aspect   in the window, stretch the screen to 4:3 as a CRT showed it\n"
-         "  --phosphor green, amber or white: the monochrome screen's colour (kysmono)\n"
-         "  --scores   keep the high-score table in FILE between games (a text file,\n"
-         "             one \"NAME<TAB>POINTS\" line per place; games may share it)\n"
-         "  --help     show this text\n"
-         "  --version  show the version\n";
+  return Tr("Usage: {1} [--mute] [--no-blink] [--window [--aspect] [--phosphor COLOUR]]\n"
+            "       [--scores FILE] [--help] [--version]\n",
+            {program}) +
+         purpose + "\n" +
+         Tr("  --mute     no sound (Ctrl+P turns it off and on while playing)\n"
+            "  --no-blink nothing blinks: blinking text stands still on a bright background\n"
+            "  --window   play in a window of its own instead of the terminal\n"
+            "             (Alt+Enter: full screen, Shift+F12: screenshot)\n"
+            "  --aspect   in the window, stretch the screen to 4:3 as a CRT showed it\n"
+            "  --phosphor green, amber or white: the monochrome screen's colour (kysmono)\n"
+            "  --scores   keep the high-score table in FILE between games (a text file,\n"
+            "             one \"NAME<TAB>POINTS\" line per place; games may share it)\n"
+            "  --help     show this text\n"
+            "  --version  show the version\n");
 }
 
 std::string VersionText(const std::string& program) {

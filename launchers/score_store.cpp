@@ -9,6 +9,7 @@
 
 #include "formats/score_file.h"
 #include "platform/safe_file.h"
+#include "platform/terminal/translation.h"
 
 namespace zeko {
 namespace {
@@ -16,8 +17,10 @@ namespace {
 // Far above ten lines of names and numbers; a bigger file is not a score table.
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
-std::string Why(const std::string& what, const std::filesystem::path& file) {
-  return what + " " + file.string() + ": " + std::strerror(errno);
+// `english` names the file as {1} and the system's reason as {2}.
+std::string Why(const char* english, const std::filesystem::path& file) {
+  const std::string reason = std::strerror(errno);
+  return Tr(english, {file.string(), reason});
 }
 
 class Fd {
@@ -41,12 +44,12 @@ class ScoreLock {
       : fd_(open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                  0644)) {
     if (fd_.get() < 0) {
-      error_ = Why("cannot open the lock of", file);
+      error_ = Why("cannot open the lock of {1}: {2}", file);
       return;
     }
     while (flock(fd_.get(), LOCK_EX) != 0) {
       if (errno != EINTR) {
-        error_ = Why("cannot lock", file);
+        error_ = Why("cannot lock {1}: {2}", file);
         return;
       }
     }
@@ -68,7 +71,7 @@ ReadOutcome ReadTable(const std::filesystem::path& file, SharedBlock* block, std
     return ReadOutcome::kUnreadable;
   }
   if (read.bytes.size() > kMaxFileBytes) {
-    *why = "more than " + std::to_string(kMaxFileBytes) + " bytes";
+    *why = Tr("more than {1} bytes", {std::to_string(kMaxFileBytes)});
     return ReadOutcome::kDamaged;
   }
   *why = ParseScoreFile(
@@ -90,35 +93,39 @@ std::string ReadOrRepair(const std::filesystem::path& file, SharedBlock* block) 
   switch (ReadTable(file, block, &why)) {
     case ReadOutcome::kRead:
       return "";
-    case ReadOutcome::kMissing:
-      return WriteTable(file, *block);
+    case ReadOutcome::kMissing: {
+      const std::string written = WriteTable(file, *block);
+      return written.empty() ? "" : Tr("high scores: {1}", {written});
+    }
     case ReadOutcome::kUnreadable:
-      return "high scores: " + why;
+      return Tr("high scores: {1}", {why});
     case ReadOutcome::kDamaged:
       break;
   }
   const std::string aside = file.string() + ".damaged";
   if (rename(file.c_str(), aside.c_str()) != 0) {
-    return "high scores: " + file.string() + " is damaged (" + why + ") and " +
-           Why("cannot be moved aside to", aside);
+    const std::string moved = Why("cannot move it aside to {1}: {2}", aside);
+    return Tr("high scores: {1} is damaged ({2}) and {3}", {file.string(), why, moved});
   }
   const std::string written = WriteTable(file, *block);
-  return "high scores: " + file.string() + " was damaged (" + why + "); kept as " + aside +
-         ", starting from the default table" + (written.empty() ? "" : "; " + written);
+  const std::string notice =
+      Tr("high scores: {1} was damaged ({2}); kept as {3}, starting from the default table",
+         {file.string(), why, aside});
+  return written.empty() ? notice : notice + "; " + written;
 }
 
 }  // namespace
 
 std::string LoadScores(const std::filesystem::path& file, SharedBlock* block) {
   const ScoreLock lock(file);
-  if (!lock.error().empty()) return "high scores: " + lock.error();
+  if (!lock.error().empty()) return Tr("high scores: {1}", {lock.error()});
   return ReadOrRepair(file, block);
 }
 
 std::string MergeScore(const std::filesystem::path& file, const std::string& name, double points,
                        SharedBlock* table, const std::function<void(SharedBlock&)>& sort) {
   const ScoreLock lock(file);
-  if (!lock.error().empty()) return "high scores: " + lock.error();
+  if (!lock.error().empty()) return Tr("high scores: {1}", {lock.error()});
   std::string problem = ReadOrRepair(file, table);
   const SharedBlock before = *table;
   table->HighScoreNames[kScorePlaces + 1] = name;
@@ -131,7 +138,7 @@ std::string MergeScore(const std::filesystem::path& file, const std::string& nam
   }
   if (changed) {
     const std::string written = WriteTable(file, *table);
-    if (!written.empty()) problem = "high scores: " + written;
+    if (!written.empty()) problem = Tr("high scores: {1}", {written});
   }
   return problem;
 }

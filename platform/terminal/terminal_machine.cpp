@@ -24,6 +24,7 @@
 
 #include "platform/cp437.h"
 #include "platform/mono_look.h"
+#include "platform/terminal/translation.h"
 #include "platform/vga_palette.h"
 
 namespace zeko {
@@ -550,8 +551,9 @@ void TerminalMachine::HandleResize() {
   erase();
   shown_valid_ = false;
   if (too_small_) {
-    const std::string notice = "ZEKO 7000 needs a terminal of at least 80x25 (this one is " +
-                               std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
+    const std::string notice =
+        Tr("ZEKO 7000 needs a terminal of at least 80x25 (this one is {1}x{2})",
+           {std::to_string(COLS), std::to_string(LINES)});
     attrset(colours_ != 0 ? COLOR_PAIR(PairOf(7, 0)) : A_NORMAL);
     mvaddnstr(0, 0, notice.c_str(), COLS);
     attrset(A_NORMAL);

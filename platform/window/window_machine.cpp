@@ -16,6 +16,7 @@
 
 #include "platform/real_clock.h"
 #include "platform/sound_switch.h"
+#include "platform/terminal/translation.h"
 #include "platform/window/png_file.h"
 #include "platform/window/window_keys.h"
 
@@ -241,7 +242,7 @@ class WindowMachine : public Machine {
     // The player is told in the title bar for a few seconds: the game's screen is not ours.
     std::error_code ec;
     const std::string where = std::filesystem::absolute(path, ec).string();
-    const std::string told = (saved ? "saved " : "could not save ") + where;
+    const std::string told = saved ? Tr("saved {1}", {where}) : Tr("could not save {1}", {where});
     SDL_SetWindowTitle(window_, (options_.title + " - " + told).c_str());
     title_until_ = Now() + kToldSeconds;
   }

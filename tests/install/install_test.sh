@@ -34,6 +34,7 @@ check_installed() {
   for f in bin/zeko7000 games/kyscolor games/kysmono games/kysmain \
            share/zeko7000/SCMN.000 share/zeko7000/SCQM.000 share/zeko7000/SCRR.000 \
            share/zeko7000/SCB1.000 share/man/man6/zeko7000.6 \
+           share/man/fi/man6/zeko7000.6 share/locale/fi/LC_MESSAGES/zeko7000.mo \
            share/applications/zeko7000.desktop share/metainfo/zeko7000.metainfo.xml \
            share/icons/hicolor/scalable/apps/zeko7000.svg \
            share/doc/zeko7000/LICENSE share/doc/zeko7000/NOTICE; do
@@ -73,8 +74,20 @@ check_installed "$prefix" "$home"
 "$prefix/games/kyscolor" --version | grep -q kyscolor || fail "kyscolor --version"
 "$prefix/games/kysmain" --help | grep -q Usage || fail "kysmain --help"
 if command -v groff >/dev/null 2>&1; then
-  warnings=$(groff -man -Tutf8 -ww -z "$prefix/share/man/man6/zeko7000.6" 2>&1 || true)
-  [ -z "$warnings" ] || fail "the man page has warnings: $warnings"
+  for page in man/man6 man/fi/man6; do
+    warnings=$(groff -k -man -Tutf8 -ww -z "$prefix/share/$page/zeko7000.6" 2>&1 || true)
+    [ -z "$warnings" ] || fail "the man page $page has warnings: $warnings"
+  done
+fi
+
+# A Finnish player reads zeko7000's own help, and finds the man page, in Finnish.
+if localedef -i fi_FI -f UTF-8 "$work/fi_FI.UTF-8" 2>/dev/null || [ -d "$work/fi_FI.UTF-8" ]; then
+  finnish="env -i HOME=$home LOCPATH=$work LC_ALL=fi_FI.UTF-8 bash -l -c"
+  $finnish 'zeko7000 --help' | grep -q "^Käyttö: zeko7000" || fail "zeko7000 --help is not Finnish"
+  found=$($finnish 'man -w zeko7000')
+  [ "$found" = "$prefix/share/man/fi/man6/zeko7000.6" ] || fail "man zeko7000 in Finnish found $found"
+else
+  fail "cannot make a Finnish locale (the locales package)"
 fi
 appstreamcli validate --no-net "$prefix/share/metainfo/zeko7000.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   fail "the AppStream metainfo does not validate: $(cat "$work/appstream.log")"

@@ -1,0 +1,20 @@
+// What the programs themselves say (usage, error lines, notices) in the player's
+// language: English as written here, Finnish where the locale asks for it and the
+// translations are found beside the program. The game's own CP437 texts are not these.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zeko {
+
+// Takes the player's language for messages (LC_MESSAGES, or LC_ALL, LANG, LANGUAGE
+// from the environment). Called first thing in main.
+void UseThePlayersLanguage();
+
+// `english` in the player's language, with {1}, {2}... replaced by `values` in order
+// (a translation may place them differently).
+std::string Tr(const char* english, std::initializer_list<std::string_view> values = {});
+
+}  // namespace zeko
