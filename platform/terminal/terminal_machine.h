@@ -15,6 +15,7 @@
 #include "platform/real_clock.h"
 #include "platform/sound_switch.h"
 #include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_look.h"
 
 namespace zeko {
 
@@ -56,7 +57,6 @@ class TerminalMachine : public Machine {
   void CheckSignals();
   void RenderIfDue();
   void Render(bool force);
-  short PairOf(int fg, int bg) const;
   // Draws the cell unless it is already drawn so (force: draw anyway). Returns 0 when
   // nothing was drawn, 1 when only what cannot be seen changed (the foreground of a
   // blank), 2 when the cell looks different.
@@ -70,17 +70,15 @@ class TerminalMachine : public Machine {
 
   TerminalOptions options_;
   SoundSwitch sound_{options_.audio};
-  int backgrounds_ = 8;  // background colours in use: 16 for bright ones (no blink)
+  TerminalLook look_;
   bool open_ = false;
   void* screen_ = nullptr;   // ncurses' SCREEN, freed when the terminal is given back
-  bool utf8_ = true;         // the output is UTF-8 (else the ASCII stand-ins)
   std::string saved_ctype_;  // the locale's character type, when it had to change
   TerminalKeyDecoder decoder_;
   std::vector<TerminalKey> decoded_;
   std::string typeahead_;      // typed while the start-up asked the terminal a question
   bool console_ = false;       // a Linux virtual console: its Caps Lock can be read
   bool console_caps_ = false;  // the console's Caps Lock as last seen
-  int colours_ = 8;            // 256, 16 or 8 (or 0: no colour at all)
   bool too_small_ = false;
   int origin_row_ = 0;
   int origin_column_ = 0;
@@ -105,11 +103,5 @@ class TerminalMachine : public Machine {
   WritePacer pacer_;
   uint64_t frames_ = 0;
 };
-
-// The xterm-256 colour index nearest to each of the sixteen VGA colours.
-int Xterm256Index(int vga_colour);
-
-// A readable ASCII stand-in for a CP437 code, for terminals without UTF-8.
-char AsciiFallback(uint8_t code);
 
 }  // namespace zeko
