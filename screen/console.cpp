@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace zeko {
 namespace {
@@ -125,7 +128,17 @@ std::string NumberText(double number) {
   if (magnitude == std::floor(magnitude) && magnitude < 1e17) {
     r = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long long>(magnitude));
   } else {
+#if __cpp_lib_to_chars >= 201611L
     r = std::to_chars(digits, digits + sizeof digits, magnitude);
+#else
+    // The browser build's C++ library has no floating-point to_chars: the shortest
+    // %g form that reads back as the same number.
+    for (int precision = 1; precision <= 17; ++precision) {
+      std::snprintf(digits, sizeof digits, "%.*g", precision, magnitude);
+      if (std::strtod(digits, nullptr) == magnitude) break;
+    }
+    r.ptr = digits + std::strlen(digits);
+#endif
   }
   text.append(digits, r.ptr);
   return text;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/synth.h"
+#include "platform/tone_scheduler.h"
 
 namespace zeko {
 namespace {
@@ -22,9 +22,6 @@ constexpr int kRate = 48000;
 constexpr int kBufferSamples = 1024;  // about 21 ms a callback
 // How long the start waits for the device before letting it open in the background.
 constexpr auto kOpenWait = std::chrono::milliseconds(300);
-// Notes that follow one another keep their sample count; if the two clocks have
-// drifted further apart than this, the next note is placed by the clock again.
-constexpr double kMaxDriftSeconds = 0.05;
 
 extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 void IgnoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
@@ -68,7 +65,7 @@ class QuietStderr {
 // thread, so a device that opens after its output is gone closes itself.
 class Player {
  public:
-  explicit Player(AudioClock clock) : clock_(std::move(clock)), synth_(kRate) {}
+  explicit Player(AudioClock clock) : clock_(std::move(clock)), scheduler_(kRate) {}
 
   ~Player() {
     if (device_ != 0) {
@@ -106,19 +103,12 @@ class Player {
 
   void Play(const Tone& tone) {
     std::lock_guard lock(mutex_);
-    if (failed_) return;
-    if (!anchored_) {
-      early_.push_back(tone);
-      return;
-    }
-    Place(tone);
+    if (!failed_) scheduler_.Play(tone);
   }
 
   void Silence() {
     std::lock_guard lock(mutex_);
-    early_.clear();
-    synth_.DropPending();
-    chained_ = false;
+    scheduler_.Silence();
   }
 
  private:
@@ -127,7 +117,7 @@ class Player {
   bool Failed() {
     std::lock_guard lock(mutex_);
     failed_ = true;
-    early_.clear();
+    scheduler_.Silence();
     return false;
   }
 
@@ -139,57 +129,18 @@ class Player {
   void Fill(int16_t* out, std::size_t count) {
     std::lock_guard lock(mutex_);
     if (buffer_.size() < count) buffer_.resize(count);
-    synth_.Render(buffer_.data(), count);
+    scheduler_.Fill(buffer_.data(), count, clock_());
     for (std::size_t i = 0; i < count; ++i) {
       out[i] = static_cast<int16_t>(std::lrint(std::clamp(buffer_[i], -1.0f, 1.0f) * 32767.0f));
     }
-    // A note due now starts in the next buffer: map the clock to the sample after this one.
-    anchor_time_ = clock_();
-    anchor_sample_ = synth_.Position();
-    if (!anchored_) {
-      anchored_ = true;
-      for (const Tone& t : early_) Place(t);
-      early_.clear();
-    }
-  }
-
-  int64_t ByClock(double time) const {
-    return anchor_sample_ + std::llround((time - anchor_time_) * kRate);
-  }
-
-  // A tone's place on the sample clock. Notes that follow one another on the machine's
-  // timeline are counted from the first of them, so the tempo never drifts.
-  void Place(const Tone& tone) {
-    const bool follows = chained_ && std::fabs(tone.start - chain_end_) < 1e-6;
-    const int64_t counted = chain_sample_ + std::llround((tone.start - chain_time_) * kRate);
-    if (!follows || std::abs(counted - ByClock(tone.start)) > kMaxDriftSeconds * kRate) {
-      chain_time_ = tone.start;
-      chain_sample_ = std::max(ByClock(tone.start), synth_.Position());
-      chained_ = true;
-    }
-    const int64_t start = chain_sample_ + std::llround((tone.start - chain_time_) * kRate);
-    const int64_t end =
-        chain_sample_ + std::llround((tone.start + tone.sounding - chain_time_) * kRate);
-    chain_end_ = tone.start + tone.length;
-    if (end <= synth_.Position()) return;  // wholly in the past
-    synth_.Add(std::max(start, synth_.Position()), end - std::max(start, synth_.Position()),
-               tone.frequency);
   }
 
   AudioClock clock_;
   std::mutex mutex_;
-  Synth synth_;
+  ToneScheduler scheduler_;
   std::vector<float> buffer_;
   SDL_AudioDeviceID device_ = 0;
-  bool anchored_ = false;
-  double anchor_time_ = 0;
-  int64_t anchor_sample_ = 0;
-  std::vector<Tone> early_;  // before the first buffer there is no sample clock yet
   bool failed_ = false;
-  bool chained_ = false;
-  double chain_time_ = 0;
-  int64_t chain_sample_ = 0;
-  double chain_end_ = 0;
 };
 
 enum class OpenState { Opening, Open, Failed };

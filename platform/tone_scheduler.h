@@ -1,0 +1,45 @@
+// The tone generator's notes placed on a sound device's sample clock. Every sound
+// output (SDL's device, the browser's audio) renders through one of these, so they
+// all sound and keep time alike. Not thread-safe: its owner locks around it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/synth.h"
+#include "platform/tone.h"
+
+namespace zeko {
+
+class ToneScheduler {
+ public:
+  explicit ToneScheduler(int sample_rate);
+
+  // A note to sound at tone.start on the machine's clock. Before the first Fill there
+  // is no sample clock yet: the note waits for it.
+  void Play(const Tone& tone);
+  // Drops every note that has not started yet.
+  void Silence();
+  // The next `count` samples (-1..1). `now` is the machine's clock as they are handed
+  // over: a note due now starts in the next buffer.
+  void Fill(float* out, std::size_t count, double now);
+  int SampleRate() const { return rate_; }
+
+ private:
+  int64_t ByClock(double time) const;
+  void Place(const Tone& tone);
+
+  int rate_;
+  Synth synth_;
+  bool anchored_ = false;
+  double anchor_time_ = 0;
+  int64_t anchor_sample_ = 0;
+  std::vector<Tone> early_;
+  bool chained_ = false;
+  double chain_time_ = 0;
+  int64_t chain_sample_ = 0;
+  double chain_end_ = 0;
+};
+
+}  // namespace zeko

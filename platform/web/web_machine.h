@@ -1,0 +1,45 @@
+// The game in a browser tab: the page drawn on a canvas by the VGA renderer, keys
+// from the page's key events, notes through WebAudio. Every wait gives the tab back
+// (Asyncify), so the game's own loops run unchanged.
+#pragma once
+
+#include <memory>
+
+#include "platform/machine.h"
+#include "platform/window/vga_renderer.h"
+
+namespace zeko {
+
+struct WebOptions {
+  RenderOptions render;
+  bool aspect = false;  // stretch to 4:3 as a CRT showed the 720 x 400 mode
+};
+
+class WebMachine : public Machine {
+ public:
+  explicit WebMachine(const WebOptions& options);
+  ~WebMachine() override;
+
+  double Now() override;
+  double SecondsSinceMidnight() override;
+  void PollInput() override;
+  void Idle() override;
+  void DirectWrite() override;
+  void Sound(const Tone& tone) override;
+  void Silence() override;
+
+  // The audio callback of the page: `count` samples at `sample_rate`, or null when
+  // the count is out of range. The first call starts the sound output.
+  const float* RenderAudio(int count, int sample_rate);
+
+ private:
+  struct Parts;
+  void MaybeFrame(double now);
+  void Present(double now);
+  void Fit();
+
+  WebOptions options_;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace zeko

@@ -1,0 +1,113 @@
+// The main program in a browser tab: the launcher's block, the game on the web
+// machine and, on menu choice 3, a fresh run with the block, in-process as there is
+// no other program to start. The page passes its query as arguments: --mono (as the
+// mono launcher), --phosphor=green|amber|white, --aspect.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "game/game.h"
+#include "game/main_flow.h"
+#include "platform/cp437.h"
+#include "platform/web/web_machine.h"
+#include "shared/shared_block.h"
+
+namespace {
+
+// What the page's callbacks reach while the game sleeps between its steps.
+struct Session {
+  zeko::WebMachine* machine = nullptr;
+  const zeko::Game* game = nullptr;
+  std::string dump;
+};
+Session session;
+
+void AppendJson(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (const char ch : utf8) {
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (static_cast<unsigned char>(ch) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page's audio callback: `count` samples at `rate`, mono, -1..1.
+EMSCRIPTEN_KEEPALIVE const float* zeko_web_audio(int count, int rate) {
+  return session.machine ? session.machine->RenderAudio(count, rate) : nullptr;
+}
+
+// The page and the question as JSON (UTF-8), for tests and tools driving the page:
+// {"rows":[25 texts],"question":...,"answer":...,"scores":[p1,p2]}.
+EMSCRIPTEN_KEEPALIVE const char* zeko_web_dump() {
+  std::string& out = session.dump;
+  out = "{\"rows\":[";
+  if (session.machine) {
+    const zeko::TextPage& page = session.machine->Page();
+    for (int row = 1; row <= zeko::kRows; ++row) {
+      std::string line;
+      for (int column = 1; column <= zeko::kColumns; ++column) {
+        line += zeko::GlyphUtf8(page.Char(row, column));
+      }
+      if (row > 1) out += ',';
+      AppendJson(out, line);
+    }
+  }
+  out += "]";
+  if (session.game) {
+    const zeko::State& s = session.game->state;
+    out += ",\"question\":";
+    AppendJson(out, zeko::Cp437ToUtf8(s.QuestionText));
+    out += ",\"answer\":";
+    AppendJson(out, zeko::Cp437ToUtf8(s.CorrectAnswer));
+    out += ",\"scores\":[" + std::to_string(static_cast<long long>(s.Score[1])) + "," +
+           std::to_string(static_cast<long long>(s.Score[2])) + "]";
+  }
+  out += "}";
+  return out.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  zeko::WebOptions options;
+  bool mono = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--mono") {
+      mono = true;
+    } else if (a == "--aspect") {
+      options.aspect = true;
+    } else if (a.starts_with("--phosphor=")) {
+      if (auto p = zeko::ParsePhosphor(a.substr(11))) options.render.phosphor = *p;
+    }
+  }
+  options.render.mono = mono;
+  zeko::WebMachine machine(options);
+  session.machine = &machine;
+  zeko::SharedBlock block = zeko::LauncherBlock(mono ? zeko::kMonoSegment : zeko::kColourSegment);
+  // No exception is caught here: the browser build leaves C++ exception catching out,
+  // as its landing pads cannot be unwound by Asyncify. A fatal error (a file of the
+  // preloaded data missing) stops the program, and the page reports it.
+  for (;;) {
+    zeko::Game game(machine, block);
+    session.game = &game;
+    zeko::RunMain(game);
+    session.game = nullptr;
+    block = game.state.block;  // menu choice 3: a fresh run with the same block
+    machine.Silence();
+  }
+}

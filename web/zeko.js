@@ -1,0 +1,94 @@
+// The page around the game: the canvas the program draws on, the key queue it reads,
+// the sound output it fills, and the mute toggle. The program itself is zeko7000.js.
+(function () {
+  'use strict';
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const bar = document.getElementById('bar');
+  const muteButton = document.getElementById('mute');
+  const hint = document.getElementById('hint');
+  const status = document.getElementById('status');
+
+  const args = [];
+  if (params.has('mono')) args.push('--mono');  // as the mono launcher starts it
+  if (params.get('phosphor')) args.push('--phosphor=' + params.get('phosphor'));
+  if (params.has('aspect')) args.push('--aspect');
+
+  let image = null;
+  let audio = null;
+  let muted = false;
+  try { muted = localStorage.getItem('zeko7000.muted') === '1'; } catch (e) { /* private mode */ }
+
+  const Module = {
+    arguments: args,
+    zekoKeys: [],
+    zekoFrames: 0,
+    zekoFirstFrameMs: null,
+    zekoShowFrame(pixels, width, height) {
+      if (!image || image.width !== width || image.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        image = new ImageData(width, height);
+      }
+      image.data.set(pixels);
+      context.putImageData(image, 0, 0);
+      if (Module.zekoFrames++ === 0) Module.zekoFirstFrameMs = performance.now();
+    },
+    zekoAreaHeight() { return window.innerHeight - bar.offsetHeight; },
+    zekoPlaceCanvas(width, height) {
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
+    },
+    // The page and the current question, for tests and tools.
+    zekoDump() { return JSON.parse(Module.UTF8ToString(Module._zeko_web_dump())); },
+    print(text) { console.log(text); },
+    printErr(text) { console.warn(text); },
+    onAbort(what) { status.textContent = 'Peli pysähtyi: ' + what; },
+  };
+  window.Module = Module;
+
+  function showMute() { muteButton.textContent = muted ? 'Ääni: pois' : 'Ääni: päällä'; }
+  showMute();
+  muteButton.addEventListener('click', () => {
+    muted = !muted;
+    try { localStorage.setItem('zeko7000.muted', muted ? '1' : '0'); } catch (e) { /* ignored */ }
+    showMute();
+    muteButton.blur();
+  });
+
+  // Browsers let a page sound only after the player has pressed or clicked something.
+  function startAudio() {
+    if (audio) {
+      if (audio.state === 'suspended') audio.resume();
+      return;
+    }
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    audio = new AudioContext();
+    const node = audio.createScriptProcessor(2048, 0, 1);
+    node.onaudioprocess = (event) => {
+      const out = event.outputBuffer.getChannelData(0);
+      // The program renders even while muted, so its notes keep their time.
+      const at = Module.calledRun ? Module._zeko_web_audio(out.length, audio.sampleRate) : 0;
+      if (at && !muted) out.set(Module.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
+      else out.fill(0);
+    };
+    node.connect(audio.destination);
+    if (audio.state === 'suspended') audio.resume();
+    hint.textContent = 'F1 = ohje';
+  }
+
+  document.addEventListener('keydown', (event) => {
+    startAudio();
+    const control = (event.ctrlKey && !event.getModifierState('AltGraph')) || event.metaKey;
+    if (!control && event.key !== 'F11' && event.key !== 'F12') event.preventDefault();
+    Module.zekoKeys.push({
+      key: event.key,
+      caps: event.getModifierState('CapsLock'),
+      control,
+      repeat: event.repeat,
+    });
+  });
+  document.addEventListener('pointerdown', startAudio);
+})();
