@@ -24,7 +24,8 @@ struct ReplayRun {
   std::optional<Image> png;
 };
 
-ReplayRun RunReplay(const std::string& flags) {
+ReplayRun RunReplay(const std::string& flags,
+                    const std::string& script = "wait 2\npng shot.png\nscreen\nattrs\nend\n") {
   const fs::path folder =
       fs::temp_directory_path() / ("zeko-window-replay-" + std::to_string(getpid()));
   fs::remove_all(folder);
@@ -32,7 +33,7 @@ ReplayRun RunReplay(const std::string& flags) {
   for (const char* name : {"SCMN.000", "SCQM.000", "SCRR.000", "SCB1.000", "kysreplay"}) {
     fs::copy_file(fs::path(ZEKO_GAME_DIR) / name, folder / name);
   }
-  { std::ofstream(folder / "s.kys") << "wait 2\npng shot.png\nscreen\nattrs\nend\n"; }
+  { std::ofstream(folder / "s.kys") << script; }
   const std::string command =
       "cd '" + folder.string() + "' && ./kysreplay " + flags + " s.kys > out.txt 2>&1";
   ReplayRun run;
@@ -80,6 +81,26 @@ TEST(WindowReplayPng, PngIsTheRenderedPageInColourAndMono) {
     ASSERT_EQ(run.png->height, kScreenHeight);
     EXPECT_TRUE(run.png->rgb == expected.rgb) << (mono ? "mono" : "colour");
   }
+}
+
+// The menu page as the window shows it, kept as a golden image: the browser's test
+// compares its canvas with it. ZEKO_UPDATE_GOLDENS=1 rewrites it.
+TEST(WindowReplayPng, MenuPageMatchesItsGoldenImage) {
+  const ReplayRun run = RunReplay("",
+                                  "wait 0.5\ntype \"x\"\nuntil 16 28 \"*\" 5\nwait 1\n"
+                                  "png shot.png\nend\n");
+  ASSERT_TRUE(run.png) << run.out;
+  const fs::path golden_path = fs::path(ZEKO_SOURCE_DIR) / "tests/golden/window/menu.png";
+  if (std::getenv("ZEKO_UPDATE_GOLDENS")) {
+    ASSERT_TRUE(WritePng(golden_path, *run.png));
+    return;
+  }
+  std::string error;
+  const auto golden = ReadPng(golden_path, &error);
+  ASSERT_TRUE(golden) << error;
+  EXPECT_TRUE(golden->width == run.png->width && golden->rgb == run.png->rgb)
+      << "the menu page no longer looks as tests/golden/window/menu.png "
+         "(scripts/update-window-goldens rewrites it)";
 }
 
 }  // namespace

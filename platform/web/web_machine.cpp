@@ -20,19 +20,22 @@ constexpr double kPumpSeconds = 0.004;
 constexpr double kFitSeconds = 0.1;
 constexpr int kMaxAudioSamples = 16384;
 
+// The bodies below are JavaScript.
+// clang-format off
 // The page's queue of key events (filled by web/zeko.js). Writes the next key's name
 // into `key` and returns its flags (1 Caps Lock, 2 Ctrl, 4 repeat), or -1 when empty.
 EM_JS(int, zeko_next_key, (char* key, int size), {
   const queue = Module.zekoKeys;
-  if (!queue || queue.length == = 0) return -1;
+  if (!queue || queue.length === 0) return -1;
   const e = queue.shift();
   stringToUTF8(e.key, key, size);
   return (e.caps ? 1 : 0) | (e.control ? 2 : 0) | (e.repeat ? 4 : 0);
 });
 
 // Puts the RGBA picture on the canvas at its own size; CSS scales it.
-EM_JS(void, zeko_show_frame, (const uint8_t* rgba, int width, int height),
-      { Module.zekoShowFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, zeko_show_frame, (const uint8_t* rgba, int width, int height), {
+  Module.zekoShowFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
 
 // The tab's drawing area in device pixels, packed as width * 65536 + height.
 EM_JS(int, zeko_area, (), {
@@ -46,6 +49,7 @@ EM_JS(void, zeko_place_canvas, (int w, int h), {
   const ratio = window.devicePixelRatio || 1;
   Module.zekoPlaceCanvas(w / ratio, h / ratio);
 });
+// clang-format on
 
 void Sleep(double seconds) {
   emscripten_sleep(static_cast<unsigned>(std::max(1.0, std::round(seconds * 1000))));
