@@ -24,6 +24,7 @@
     arguments: args,
     zekoKeys: [],
     zekoFrames: 0,
+    zekoSoundingBuffers: 0,  // audio buffers that carried a note
     zekoFirstFrameMs: null,
     zekoShowFrame(pixels, width, height) {
       if (!image || image.width !== width || image.height !== height) {
@@ -71,8 +72,12 @@
       const out = event.outputBuffer.getChannelData(0);
       // The program renders even while muted, so its notes keep their time.
       const at = Module.calledRun ? Module._zeko_web_audio(out.length, audio.sampleRate) : 0;
-      if (at && !muted) out.set(Module.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
-      else out.fill(0);
+      if (at && !muted) {
+        out.set(Module.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
+        if (out.some((v) => v !== 0)) Module.zekoSoundingBuffers++;
+      } else {
+        out.fill(0);
+      }
     };
     node.connect(audio.destination);
     if (audio.state === 'suspended') audio.resume();

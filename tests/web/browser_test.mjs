@@ -111,6 +111,27 @@ try {
     const scored = await until(page, 'the new score', (d) => d.scores[0] > 0 &&
                                d.rows[3].includes(` ${d.scores[0]} `), 30);
     check(scored.scores[0] % 10 === 0, `score ${scored.scores[0]} for a stake of 10`);
+    const sounding = await page.evaluate(() => Module.zekoSoundingBuffers);
+    check(sounding > 0, 'no note reached the audio output');
+  });
+
+  await step('?mono draws the title in phosphor green alone', async () => {
+    const mono = await openGame(browser, server.url + '?mono');
+    await until(mono, 'the mono title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    const colours = await mono.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length; i += 4) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
+      return [...seen];
+    });
+    const green = colours.filter((c) => {
+      const [r, g, b] = c.split(',').map(Number);
+      return g > r && g > b;
+    });
+    check(colours.length >= 2 && green.length === colours.length - 1 && colours.includes('0,0,0'),
+          `colours on the mono canvas: ${colours.join(' ')}`);
+    await mono.close();
   });
 
   check(page.zekoErrors.length === 0, `page errors: ${page.zekoErrors.join('; ')}`);
