@@ -26,13 +26,17 @@
     zekoFrames: 0,
     zekoSoundingBuffers: 0,  // audio buffers that carried a note
     zekoFirstFrameMs: null,
-    zekoShowFrame(pixels, width, height) {
-      if (!image || image.width !== width || image.height !== height) {
+    // The picture is read in place from the program's memory (no copy): the view is
+    // made again only when that memory has grown or the picture moved.
+    zekoShowFrame(address, width, height) {
+      const buffer = Module.HEAPU8.buffer;
+      if (!image || image.zekoBuffer !== buffer || image.zekoAddress !== address) {
         canvas.width = width;
         canvas.height = height;
-        image = new ImageData(width, height);
+        image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
+        image.zekoBuffer = buffer;
+        image.zekoAddress = address;
       }
-      image.data.set(pixels);
       context.putImageData(image, 0, 0);
       if (Module.zekoFrames++ === 0) Module.zekoFirstFrameMs = performance.now();
     },

@@ -34,7 +34,7 @@ EM_JS(int, zeko_next_key, (char* key, int size), {
 
 // Puts the RGBA picture on the canvas at its own size; CSS scales it.
 EM_JS(void, zeko_show_frame, (const uint8_t* rgba, int width, int height), {
-  Module.zekoShowFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  Module.zekoShowFrame(rgba, width, height);
 });
 
 // The tab's drawing area in device pixels, packed as width * 65536 + height.

@@ -1,0 +1,89 @@
+// The web build's figures for bench/README.md: download size (raw and gzip), time
+// to the first frame, and the CPU an idle tab takes at the stake prompt.
+//   node bench/web_figures.mjs        (after ./play --web or ./run-tests built build-web/)
+import { readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { at, openBrowser, openGame, serve, site, sleep, typeText, until } from '../tests/web/zeko_page.mjs';
+
+const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
+let raw = 0;
+let packed = 0;
+for (const name of readdirSync(site).sort()) {
+  const bytes = readFileSync(join(site, name));
+  const gz = gzipSync(bytes, { level: 9 }).length;
+  raw += bytes.length;
+  packed += gz;
+  console.log(`size ${name}: ${kib(bytes.length)} raw, ${kib(gz)} gzip`);
+}
+console.log(`size total: ${kib(raw)} raw, ${kib(packed)} gzip`);
+
+// All CPU time (user + system, in seconds) of the browser and its child processes.
+function browserCpu(pid) {
+  const tick = 100;  // USER_HZ on Linux
+  const children = new Map();
+  const stats = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      stats.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / tick);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch { /* ended meanwhile */ }
+  }
+  let total = 0;
+  const queue = [pid];
+  while (queue.length) {
+    const p = queue.pop();
+    total += stats.get(p) || 0;
+    queue.push(...(children.get(p) || []));
+  }
+  return total;
+}
+
+const server = await serve();
+const browser = await openBrowser();
+try {
+  const firsts = [];
+  for (let i = 0; i < 5; i++) {
+    const page = await openGame(browser, server.url);
+    await until(page, 'the first frame', () => true, 20);
+    await page.waitForFunction(() => Module.zekoFirstFrameMs !== null);
+    firsts.push(await page.evaluate(() => Module.zekoFirstFrameMs));
+    await page.close();
+  }
+  firsts.sort((a, b) => a - b);
+  console.log(`first frame: median ${firsts[2].toFixed(0)} ms of ${firsts.map((t) => t.toFixed(0)).join(', ')} ms`);
+
+  const page = await openGame(browser, server.url);
+  await until(page, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+  await typeText(page, 'x');
+  await until(page, 'the menu', (d) => at(d, 16, 28, 1) === '*', 10);
+  await typeText(page, '1');
+  await until(page, 'the name prompt', (d) => at(d, 8, 32, 1) === '*', 10);
+  await typeText(page, 'pekka');
+  await page.keyboard.press('Enter');
+  await until(page, 'the stake prompt', (d) => at(d, 15, 24, 1) === '*', 30);
+  await sleep(3000);  // the opening music has ended
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  const seconds = 20;
+  const f0 = await page.evaluate(() => Module.zekoFrames);
+  const t0 = await task();
+  const c0 = browserCpu(browser.process().pid);
+  await sleep(seconds * 1000);
+  const t1 = await task();
+  const c1 = browserCpu(browser.process().pid);
+  const f1 = await page.evaluate(() => Module.zekoFrames);
+  console.log(`idle at the stake prompt: tab main thread ${((t1 - t0) / seconds * 100).toFixed(1)} % of a core, ` +
+              `whole browser ${((c1 - c0) / seconds * 100).toFixed(1)} % of a core (over ${seconds} s, ` +
+              `${((f1 - f0) / seconds).toFixed(1)} frames a second)`);
+} finally {
+  await browser.close();
+  server.stop();
+}
