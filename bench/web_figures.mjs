@@ -44,6 +44,26 @@ function browserCpu(pid) {
   return total;
 }
 
+// The tab's main-thread time (Chrome's TaskDuration) and the whole browser's CPU time
+// over `seconds`, with the frames drawn meanwhile.
+async function measure(page, what, seconds) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  const pid = page.browser().process().pid;
+  const f0 = await page.evaluate(() => Module.zekoFrames);
+  const t0 = await task();
+  const c0 = browserCpu(pid);
+  await sleep(seconds * 1000);
+  const t1 = await task();
+  const c1 = browserCpu(pid);
+  const f1 = await page.evaluate(() => Module.zekoFrames);
+  console.log(`${what}: tab main thread ${((t1 - t0) / seconds * 100).toFixed(1)} % of a core, ` +
+              `whole browser ${((c1 - c0) / seconds * 100).toFixed(1)} % of a core (over ${seconds} s, ` +
+              `${((f1 - f0) / seconds).toFixed(1)} frames a second)`);
+}
+
 const server = await serve();
 const browser = await openBrowser();
 try {
@@ -60,6 +80,8 @@ try {
 
   const page = await openGame(browser, server.url);
   await until(page, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+  await sleep(2000);
+  await measure(page, 'idle at the title', 10);
   await typeText(page, 'x');
   await until(page, 'the menu', (d) => at(d, 16, 28, 1) === '*', 10);
   await typeText(page, '1');
@@ -68,21 +90,7 @@ try {
   await page.keyboard.press('Enter');
   await until(page, 'the stake prompt', (d) => at(d, 15, 24, 1) === '*', 30);
   await sleep(3000);  // the opening music has ended
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const task = async () => (await cdp.send('Performance.getMetrics')).metrics
-    .find((m) => m.name === 'TaskDuration').value;
-  const seconds = 20;
-  const f0 = await page.evaluate(() => Module.zekoFrames);
-  const t0 = await task();
-  const c0 = browserCpu(browser.process().pid);
-  await sleep(seconds * 1000);
-  const t1 = await task();
-  const c1 = browserCpu(browser.process().pid);
-  const f1 = await page.evaluate(() => Module.zekoFrames);
-  console.log(`idle at the stake prompt: tab main thread ${((t1 - t0) / seconds * 100).toFixed(1)} % of a core, ` +
-              `whole browser ${((c1 - c0) / seconds * 100).toFixed(1)} % of a core (over ${seconds} s, ` +
-              `${((f1 - f0) / seconds).toFixed(1)} frames a second)`);
+  await measure(page, 'idle at the stake prompt', 20);
 } finally {
   await browser.close();
   server.stop();
