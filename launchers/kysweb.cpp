@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "game/game.h"
 #include "game/main_flow.h"
 #include "platform/cp437.h"
 #include "platform/web/web_machine.h"
+#include "run/game.h"
 #include "shared/shared_block.h"
 
 namespace {
