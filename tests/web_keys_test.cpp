@@ -1,5 +1,5 @@
 // The browser's key events as the game's keys: the PC's Caps Lock rule whatever the
-// real Caps Lock, code 0 + scan code for keys without a character, and the keys the
+// computer's own Caps Lock, code 0 + scan code for keys without a character, and the keys the
 // page leaves to the browser.
 #include "platform/web/web_keys.h"
 
@@ -16,26 +16,27 @@ std::string Queued(Keyboard& keys) {
   return all;
 }
 
-TEST(WebKeys, LettersFollowTheGamesCapsLockWhateverTheRealOne) {
-  // KeyboardEvent.key already has the real Caps Lock and Shift applied: with the real
-  // Caps Lock on, Shift gives "a" and no Shift gives "A".
+TEST(WebKeys, LettersFollowShiftAndTheGamesCapsLockWhateverTheRealOne) {
+  // KeyboardEvent.key carries the computer's own Caps Lock, by its system's rule: with
+  // it on, a PC gives "A" without Shift and "a" with it, a Mac "A" both ways. The game
+  // sees only Shift, as on the PC its own Caps Lock is applied after.
   struct Case {
     const char* key;
-    bool real_caps;
+    bool shift;
     std::string arrives;  // with the game's Caps Lock on, as from the start
   };
   const Case cases[] = {
-      {"a", false, "A"},      {"A", false, "a"},         {"A", true, "A"},
-      {"a", true, "a"},       {"ä", false, "\x8E"},      {"Ä", false, "\x84"},
-      {"Ö", true, "\x99"},    {"å", false, "\x8F"},      {"7", true, "7"},
-      {"Enter", false, "\r"}, {"Backspace", true, "\b"}, {"Escape", false, "\x1B"},
-      {"€", false, ""},
+      {"a", false, "A"},         {"A", true, "a"},          {"A", false, "A"},
+      {"a", true, "a"},          {"ä", false, "\x8E"},      {"Ä", true, "\x84"},
+      {"Ä", false, "\x8E"},      {"ö", true, "\x94"},       {"å", false, "\x8F"},
+      {"7", false, "7"},         {"!", true, "!"},          {"Enter", false, "\r"},
+      {"Backspace", true, "\b"}, {"Escape", false, "\x1B"}, {"€", false, ""},
   };
   for (const Case& c : cases) {
     Keyboard keys;
     keys.SetCapsLock(true);
-    EXPECT_TRUE(TranslateBrowserKey({c.key, c.real_caps, false, false}, keys)) << c.key;
-    EXPECT_EQ(Queued(keys), c.arrives) << c.key << " real caps " << c.real_caps;
+    EXPECT_TRUE(TranslateBrowserKey({c.key, c.shift, false, false}, keys)) << c.key;
+    EXPECT_EQ(Queued(keys), c.arrives) << c.key << " shift " << c.shift;
   }
 }
 
@@ -69,7 +70,7 @@ TEST(WebKeys, CapsLockTogglesTheGamesStateOncePerPress) {
   TranslateBrowserKey({"CapsLock", false, false, true}, keys);  // held: auto-repeat
   TranslateBrowserKey({"a"}, keys);
   EXPECT_EQ(Queued(keys), "a");
-  TranslateBrowserKey({"CapsLock", true, false, false}, keys);
+  TranslateBrowserKey({"CapsLock", false, false, false}, keys);
   TranslateBrowserKey({"a"}, keys);
   EXPECT_EQ(Queued(keys), "A");
 }

@@ -94,7 +94,7 @@
     if (!control && event.key !== 'F11' && event.key !== 'F12') event.preventDefault();
     Module.zekoKeys.push({
       key: event.key,
-      caps: event.getModifierState('CapsLock'),
+      shift: event.shiftKey,
       control,
       repeat: event.repeat,
     });

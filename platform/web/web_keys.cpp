@@ -1,6 +1,7 @@
 #include "platform/web/web_keys.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -32,6 +33,24 @@ bool IsCharacter(std::string_view key) {
   return key.size() == length;
 }
 
+// The capitals among the letters CP437 has in both cases: A-Z and Latin-1's.
+bool IsCapital(char32_t c) {
+  return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+
+// One character in the case Shift gives it (small without, capital with).
+void TypeCharacter(std::string_view key, bool shift, Keyboard& keys) {
+  Utf8Decoder utf8;
+  std::optional<char32_t> c;
+  for (const char ch : key) c = utf8.Feed(static_cast<uint8_t>(ch));
+  if (!c || *c < 0x20) return;
+  const auto code = UnicodeToCp437(*c);
+  if (!code) return;  // no CP437 form: dropped
+  const bool has_case = SwapCase(*code) != *code;
+  const uint8_t typed = has_case && IsCapital(*c) != shift ? SwapCase(*code) : *code;
+  keys.Type(std::string(1, static_cast<char>(typed)));
+}
+
 }  // namespace
 
 bool TranslateBrowserKey(const BrowserKey& event, Keyboard& keys) {
@@ -54,7 +73,7 @@ bool TranslateBrowserKey(const BrowserKey& event, Keyboard& keys) {
     }
   }
   if (!IsCharacter(event.key)) return false;
-  keys.TypeUndoingCapsLock(Utf8ToCp437(event.key), event.caps_lock);
+  TypeCharacter(event.key, event.shift, keys);
   return true;
 }
 

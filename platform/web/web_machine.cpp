@@ -23,13 +23,13 @@ constexpr int kMaxAudioSamples = 16384;
 // The bodies below are JavaScript.
 // clang-format off
 // The page's queue of key events (filled by web/zeko.js). Writes the next key's name
-// into `key` and returns its flags (1 Caps Lock, 2 Ctrl, 4 repeat), or -1 when empty.
+// into `key` and returns its flags (1 Shift, 2 Ctrl, 4 repeat), or -1 when empty.
 EM_JS(int, zeko_next_key, (char* key, int size), {
   const queue = Module.zekoKeys;
   if (!queue || queue.length === 0) return -1;
   const e = queue.shift();
   stringToUTF8(e.key, key, size);
-  return (e.caps ? 1 : 0) | (e.control ? 2 : 0) | (e.repeat ? 4 : 0);
+  return (e.shift ? 1 : 0) | (e.control ? 2 : 0) | (e.repeat ? 4 : 0);
 });
 
 // Puts the RGBA picture on the canvas at its own size; CSS scales it.

@@ -87,11 +87,18 @@ try {
     await until(page, 'the menu prompt', (d) => at(d, 16, 28, 1) === '*', 10);
   });
 
-  await step('a name typed with ä arrives in capitals', async () => {
+  await step('a name typed with ä arrives in capitals, Shift gives small letters', async () => {
     await typeText(page, '1');
     await until(page, 'the name prompt', (d) => at(d, 8, 32, 1) === '*', 10);
     await typeText(page, 'mäki');
     await until(page, 'the typed name', (d) => d.rows[7].includes('MÄKI'), 5);
+    // Shift gives a small letter under the game's Caps Lock; Backspace takes it back.
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Shift');
+    await until(page, 'a small a after Shift+A', (d) => d.rows[7].includes('MÄKIa'), 5);
+    await page.keyboard.press('Backspace');
+    await until(page, 'the a taken back', (d) => !d.rows[7].includes('MÄKIa'), 5);
     await page.keyboard.press('Enter');
     await until(page, 'the stake prompt', (d) => at(d, 15, 24, 1) === '*' &&
                 d.rows[11].includes('ANNA PISTEMÄÄRÄ'), 30);
