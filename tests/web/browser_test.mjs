@@ -76,6 +76,7 @@ try {
   await step('F1 opens the help page and a key closes it', async () => {
     await page.keyboard.press('F1');
     await until(page, 'the help page', (d) => d.rows[0].includes('P E L I O H J E E T'), 5);
+    await sleep(1000);  // the page is drawn and waits for its key, as in the replay tests
     await typeText(page, 'q');
     await until(page, 'the menu again', (d) => at(d, 11, 32, 16) === 'VALITSE PELITAPA', 5);
   });
