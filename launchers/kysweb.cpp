@@ -3,6 +3,7 @@
 // no other program to start. The page passes its query as arguments: --mono (as the
 // mono launcher), --phosphor=green|amber|white, --aspect.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
     }
   }
   options.render.mono = mono;
+  // Emscripten's C library starts with a umask of 0777, under which every file the game
+  // writes (the screen snapshots) could not be read back: the usual mask instead.
+  umask(022);
   zeko::WebMachine machine(options);
   session.machine = &machine;
   zeko::SharedBlock block = zeko::LauncherBlock(mono ? zeko::kMonoSegment : zeko::kColourSegment);
