@@ -100,4 +100,9 @@
     });
   });
   document.addEventListener('pointerdown', startAudio);
+  // A fatal error ends the program with a JavaScript exception: say so under the page
+  // rather than leave a page that no longer answers.
+  window.addEventListener('error', (event) => {
+    status.textContent = 'Peli pysähtyi: ' + (event.message || 'virhe');
+  });
 })();

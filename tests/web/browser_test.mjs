@@ -123,26 +123,35 @@ try {
     check(sounding > 0, 'no note reached the audio output');
   });
 
+  check(page.zekoErrors.length === 0, `page errors: ${page.zekoErrors.join('; ')}`);
+  const stopped = await page.$eval('#status', (e) => e.textContent);
+  check(stopped === '', `the page says: ${stopped}`);
+  await page.close();  // one game at a time: the mono tab is the one shown
+
   await step('?mono draws the title in phosphor green alone', async () => {
     const mono = await openGame(browser, server.url + '?mono');
     await until(mono, 'the mono title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
-    const colours = await mono.evaluate(() => {
-      const canvas = document.getElementById('screen');
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const seen = new Set();
-      for (let i = 0; i < data.length; i += 4) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
-      return [...seen];
-    });
+    // The page's bytes are there before the next frame has drawn them.
+    let colours = [];
+    for (let tries = 0; tries < 30 && colours.length < 2; tries++) {
+      await sleep(100);
+      colours = await mono.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const seen = new Set();
+        for (let i = 0; i < data.length; i += 4) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
+        return [...seen];
+      });
+    }
     const green = colours.filter((c) => {
       const [r, g, b] = c.split(',').map(Number);
       return g > r && g > b;
     });
     check(colours.length >= 2 && green.length === colours.length - 1 && colours.includes('0,0,0'),
           `colours on the mono canvas: ${colours.join(' ')}`);
+    check(mono.zekoErrors.length === 0, `page errors: ${mono.zekoErrors.join('; ')}`);
     await mono.close();
   });
-
-  check(page.zekoErrors.length === 0, `page errors: ${page.zekoErrors.join('; ')}`);
 } catch (e) {
   if (!e.reported) {
     failed++;
