@@ -32,11 +32,9 @@ zeko_web_install() {
 zeko_web_build() {
   local host="$ZEKO_ROOT/build" web="$ZEKO_ROOT/build-web" jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  mkdir -p "$host"
-  if [ ! -f "$host/CMakeCache.txt" ]; then
-    cmake -S "$ZEKO_ROOT" -B "$host" -DCMAKE_BUILD_TYPE=Release >"$host.configure.log" 2>&1 ||
-      { cat "$host.configure.log" >&2; exit 1; }
-  fi
+  # A build/ made by ./play or ./run-tests has the tools either way; a new one gets
+  # the game's own targets only, as ./play makes it.
+  [ -f "$host/CMakeCache.txt" ] || zeko_configure "$host" -DZEKO_BUILD_TESTS=OFF
   cmake --build "$host" -j "$jobs" --target embed_text bank_checker tune_checker picture_compiler \
     font_converter >"$host.tools.log" 2>&1 || { tail -n 40 "$host.tools.log" >&2; exit 1; }
   emcmake cmake -S "$ZEKO_ROOT" -B "$web" -DCMAKE_BUILD_TYPE=Release -DZEKO_HOST_BUILD="$host" \
