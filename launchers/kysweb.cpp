@@ -5,10 +5,10 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "formats/json_text.h"
 #include "game/main_flow.h"
 #include "platform/cp437.h"
 #include "platform/web/web_machine.h"
@@ -24,23 +24,6 @@ struct Session {
   std::string dump;
 };
 Session session;
-
-void AppendJson(std::string& out, std::string_view utf8) {
-  out += '"';
-  for (const char ch : utf8) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (static_cast<unsigned char>(ch) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-      out += buf;
-    } else {
-      out += ch;
-    }
-  }
-  out += '"';
-}
 
 }  // namespace
 
@@ -64,16 +47,16 @@ EMSCRIPTEN_KEEPALIVE const char* zeko_web_dump() {
         line += zeko::GlyphUtf8(page.Char(row, column));
       }
       if (row > 1) out += ',';
-      AppendJson(out, line);
+      out += zeko::JsonString(line);
     }
   }
   out += "]";
   if (session.game) {
     const zeko::State& s = session.game->state;
     out += ",\"question\":";
-    AppendJson(out, zeko::Cp437ToUtf8(s.QuestionText));
+    out += zeko::JsonString(zeko::Cp437ToUtf8(s.QuestionText));
     out += ",\"answer\":";
-    AppendJson(out, zeko::Cp437ToUtf8(s.CorrectAnswer));
+    out += zeko::JsonString(zeko::Cp437ToUtf8(s.CorrectAnswer));
     out += ",\"scores\":[" + std::to_string(static_cast<long long>(s.Score[1])) + "," +
            std::to_string(static_cast<long long>(s.Score[2])) + "]";
   }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "formats/json_text.h"
 #include "formats/replay_script.h"
 #include "game/main_flow.h"
 #include "launchers/program_start.h"
@@ -23,22 +24,7 @@ namespace {
 
 struct Stop {};  // unwinds the program when the script is done
 
-std::string Json(const std::string& cp437) {
-  std::string out = "\"";
-  for (char ch : Cp437ToUtf8(cp437)) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (static_cast<unsigned char>(ch) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-      out += buf;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
+std::string Json(const std::string& cp437) { return JsonString(Cp437ToUtf8(cp437)); }
 
 std::string Num(double v) {
   std::ostringstream o;
