@@ -27,7 +27,7 @@ class RealClockMachine : public Machine {
   void PollInput() override {
     if (on_poll_) on_poll_();
   }
-  void Idle() override {
+  void Idle(double) override {
     ++idle_calls_;
     // The terminal's wait: poll with a 1 ms timeout (here on no descriptor).
     if (yield_) poll(nullptr, 0, 1);

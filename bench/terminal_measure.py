@@ -320,30 +320,35 @@ def measure_output(args, results):
                             f"{rate / 1024:.2f} KB/s, {fps:.1f} frames/s", rate <= 8192 and fps <= 60))
 
 
+ECHO_FIELDS = [("name field", to_name_field, (8, 32), b"q", "Q"),  # Caps Lock is on
+               ("stake field, roulette spinning", to_stake_prompt, (15, 24), b"1", "1")]
+
+
 def measure_echo(args, results):
-    p = Program(args.game, ["./kyscolor"], args.env)
-    latencies = []
-    try:
-        to_name_field(p)
-        p.idle(0.3)
-        for _ in range(args.keys):
-            sent = time.monotonic()
-            p.type(b"q")  # Caps Lock is on: it shows as Q
-            moment = p.wait_for(lambda: p.screen.char(8, 32) == "Q", 2)
-            if moment is None:
-                raise RuntimeError("a typed key was not echoed")
-            latencies.append(moment - sent)
-            p.type(b"\x7f")
-            p.wait_for(lambda: p.screen.char(8, 32) != "Q", 2)
-            # Keys come at a typist's pace, at no fixed phase to the frames or the blink.
-            p.idle(random.uniform(0.04, 0.12))
-    finally:
-        p.stop()
-    latencies.sort()
-    p99 = latencies[min(len(latencies) - 1, int(round(0.99 * len(latencies))) - 1)]
-    results.append(("keypress to echo, 99th percentile", "<= 20 ms",
-                    f"{p99 * 1000:.1f} ms (median {statistics.median(latencies) * 1000:.1f} ms, "
-                    f"{len(latencies)} keys)", p99 <= 0.020))
+    for name, reach, (row, column), key, shown in ECHO_FIELDS:
+        p = Program(args.game, ["./kyscolor"], args.env)
+        latencies = []
+        try:
+            reach(p)
+            p.idle(0.3)
+            for _ in range(args.keys):
+                sent = time.monotonic()
+                p.type(key)
+                moment = p.wait_for(lambda: p.screen.char(row, column) == shown, 2)
+                if moment is None:
+                    raise RuntimeError(f"a typed key was not echoed in the {name}")
+                latencies.append(moment - sent)
+                p.type(b"\x7f")
+                p.wait_for(lambda: p.screen.char(row, column) != shown, 2)
+                # Keys come at a typist's pace, at no fixed phase to the frames or the blink.
+                p.idle(random.uniform(0.04, 0.12))
+        finally:
+            p.stop()
+        latencies.sort()
+        p99 = latencies[min(len(latencies) - 1, int(round(0.99 * len(latencies))) - 1)]
+        results.append((f"keypress to echo, {name}, p99", "<= 5 ms",
+                        f"{p99 * 1000:.1f} ms (median {statistics.median(latencies) * 1000:.1f} ms, "
+                        f"{len(latencies)} keys)", p99 <= 0.005))
 
 
 def measure_roulette(args, results):
@@ -386,6 +391,67 @@ def measure_roulette(args, results):
         subprocess.run(["perf", "probe", "-q", "-d", event], capture_output=True)
 
 
+def thread_switches(pid):
+    """Voluntary context switches of each thread of `pid`: {tid: (name, count)}. Each is
+    one sleep and wake-up of the thread; unlike preemptions, the machine's load does not
+    move the count."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                status = f.read()
+        except OSError:
+            continue
+        name = re.search(r"^Name:\s*(.*)$", status, re.M).group(1)
+        count = int(re.search(r"^voluntary_ctxt_switches:\s*(\d+)$", status, re.M).group(1))
+        threads[int(tid)] = (name, count)
+    return threads
+
+
+def to_help_page(p):
+    to_name_field(p)
+    p.type(b"\x1bOP")  # F1
+    p.wait_for(lambda: p.screen.text(1, 1, COLUMNS) != "" and p.screen.char(8, 32) != "*", 5)
+    p.idle(1)
+
+
+def to_answer_field(p):
+    to_stake_prompt(p)
+    p.type(b"100\r")
+    if p.wait_for(lambda: p.screen.char(16, 14) == "*", 60) is None:
+        raise RuntimeError("the answer field did not open")
+
+
+SCREENS = [("title (attract loop)", to_title, 10), ("help page", to_help_page, 10),
+           ("name field", to_name_field, 10), ("stake prompt, roulette spinning", to_stake_prompt, 70),
+           ("answer field", to_answer_field, 10), ("game-over table", to_game_over_table, 10)]
+
+
+def measure_wakeups(args, results):
+    """Wake-ups a second of the game's thread and of the audio thread at each waiting
+    screen, with the CPU share of the whole process over the same time."""
+    seconds = min(args.seconds, 10)
+    for name, reach, target in SCREENS:
+        p = start_game(args, False)
+        try:
+            reach(p)
+            p.idle(1.0)
+            before, cpu0, t0 = thread_switches(p.pid), p.cpu_seconds(), time.monotonic()
+            p.idle(seconds)
+            after, cpu1, t1 = thread_switches(p.pid), p.cpu_seconds(), time.monotonic()
+        finally:
+            p.stop()
+        span = t1 - t0
+        main = (after[p.pid][1] - before[p.pid][1]) / span
+        others = [(after[t][1] - before.get(t, (n, 0))[1]) / span
+                  for t, (n, _) in after.items() if t != p.pid]
+        audio = max(others, default=0.0)
+        cpu = (cpu1 - cpu0) / span * 100
+        results.append((f"wake-ups: {name}", f"game <= {target}/s, audio <= 25/s",
+                        f"game {main:.1f}/s, audio {audio:.1f}/s, CPU {cpu:.2f} %",
+                        main <= target and audio <= 25))
+
+
 def measure_memory(args, results):
     with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
         p = Program(args.game, ["./kyscolor"], args.env,
@@ -407,7 +473,7 @@ def measure_memory(args, results):
                     f"{kb / 1024:.1f} MB", kb <= 16 * 1024))
 
 
-SECTIONS = {"startup": measure_startup, "cpu": measure_cpu, "output": measure_output,
+SECTIONS = {"wakeups": measure_wakeups, "startup": measure_startup, "cpu": measure_cpu, "output": measure_output,
             "echo": measure_echo, "roulette": measure_roulette,
             "memory": measure_memory}
 

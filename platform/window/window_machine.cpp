@@ -103,9 +103,11 @@ class WindowMachine : public Machine {
     MaybeFrame(now);
   }
 
-  void Idle() override {
-    MaybeFrame(Now());
-    std::this_thread::sleep_for(std::chrono::microseconds(1000));
+  void Idle(double until) override {
+    const double now = Now();
+    MaybeFrame(now);
+    const double rest = std::min(until - now, 0.001);
+    if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
 
   void DirectWrite() override {
