@@ -103,7 +103,7 @@ class TerminalMachine : public Machine {
   double last_frame_ = -1;  // when the last frame was sent
   double last_poll_ = -1;
   bool echo_pending_ = false;  // keys read that the game may have echoed since
-  bool idle_yield_ = true;  // ZEKO_NO_IDLE=1 switches it off, for measurements
+  bool idle_yield_ = true;     // ZEKO_NO_IDLE=1 switches it off, for measurements
   WritePacer pacer_;
   uint64_t frames_ = 0;
 };
