@@ -184,6 +184,14 @@ std::string ReadKey(Game& g, double until) {
   return key;
 }
 
+std::string ReadKeyOrFrame(Game& g) {
+  StepBoundary(g);
+  std::string key = g.machine.Keys().Take();
+  // Asked after the step boundary, which may just have sent a frame.
+  if (key.empty()) IdleUntil(g, g.machine.NextFrameTime());
+  return key;
+}
+
 std::string ReadKeyRaw(Game& g) {
   g.machine.PollInput();
   std::string key = g.machine.Keys().Take();

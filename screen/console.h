@@ -35,6 +35,9 @@ void PutPageByte(Game& g, int offset, int value);
 // waiting it idles; a caller that also watches the clock passes its deadline as
 // `until` so the idle does not outlast it.
 std::string ReadKey(Game& g, double until = kNoDeadline);
+// ReadKey for a loop that changes the page on every pass (the roulette): with no key
+// waiting it idles until the next frame can go out, so each pass is drawn once.
+std::string ReadKeyOrFrame(Game& g);
 // A key read that serves no trap (the help page's own wait).
 std::string ReadKeyRaw(Game& g);
 // Seconds since midnight, single precision, as the program's clock reads it.

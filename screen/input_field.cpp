@@ -61,8 +61,7 @@ void InputField(Game& g, int limit, int row, int column, int background) {
         break;
       case Step::Read: {
         // A spinning roulette wakes for every frame; a still field only for a key.
-        const std::string key =
-            ReadKey(g, s.RouletteOn != 0 ? g.machine.NextFrameTime() : kNoDeadline);
+        const std::string key = s.RouletteOn != 0 ? ReadKeyOrFrame(g) : ReadKey(g);
         if (key.empty()) {
           step = Step::Spin;
         } else if (key[0] == '\0') {

@@ -267,7 +267,9 @@ void TerminalMachine::Idle(double until) {
 }
 
 double TerminalMachine::NextFrameTime() {
-  return std::max(last_frame_ + kFrameSeconds + kWakeMarginSeconds, Now());
+  // From the last slot looked at, sent or not: a roulette that drew the same digit
+  // again has had its frame too.
+  return std::max(std::max(last_frame_, last_slot_) + kFrameSeconds + kWakeMarginSeconds, Now());
 }
 
 double TerminalMachine::NextFrameNeeded(double now) {
@@ -311,7 +313,10 @@ void TerminalMachine::Flush() {
 }
 
 void TerminalMachine::RenderIfDue() {
-  if (Now() - last_frame_ >= kFrameSeconds) Render(false);
+  const double now = Now();
+  if (now - last_frame_ < kFrameSeconds) return;
+  last_slot_ = now;
+  Render(false);
 }
 
 void TerminalMachine::HandleResize() {

@@ -101,6 +101,7 @@ class TerminalMachine : public Machine {
   bool last_phase_hidden_ = false;
 
   double last_frame_ = -1;  // when the last frame was sent
+  double last_slot_ = -1;   // when a frame was last due, whether or not one was sent
   double last_poll_ = -1;
   bool echo_pending_ = false;  // keys read that the game may have echoed since
   bool idle_yield_ = true;     // ZEKO_NO_IDLE=1 switches it off, for measurements

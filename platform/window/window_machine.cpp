@@ -126,6 +126,7 @@ class WindowMachine : public Machine {
     if (shown_blinking_) {
       wake = std::min(wake, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
     }
+    if (title_until_ > 0) wake = std::min(wake, title_until_);
     now = Now();
     if (wake <= now) return;
     const double rest = std::min(wake - now, kLongestSleepSeconds);
@@ -140,6 +141,11 @@ class WindowMachine : public Machine {
       last_pump_ = Now();
       while (SDL_PollEvent(&event)) Handle(event);
     }
+  }
+
+  double NextFrameTime() override {
+    // From the last slot looked at, drawn or not (a roulette that drew the same digit).
+    return std::max(std::max(last_frame_, last_slot_) + kFrameSeconds, Now());
   }
 
   void DirectWrite() override {
@@ -231,6 +237,7 @@ class WindowMachine : public Machine {
       SDL_SetWindowTitle(window_, options_.title.c_str());
       title_until_ = 0;
     }
+    last_slot_ = now;
     const bool blink = BlinkShown(now);
     if (!dirty_ && page_.generation == shown_generation_ &&
         (!shown_blinking_ || blink == shown_blink_)) {
@@ -324,6 +331,7 @@ class WindowMachine : public Machine {
   bool input_arrived_ = false;   // a key came since the last wait
   bool dirty_ = true;
   double last_frame_ = -1;
+  double last_slot_ = -1;  // when a frame was last due, drawn or not
   double last_pump_ = -1;
   WritePacer pacer_;
   std::filesystem::path last_screenshot_;
