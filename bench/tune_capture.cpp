@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/real_clock_machine.h"
-#include "game/game.h"
 #include "platform/audio/sdl_audio.h"
+#include "run/game.h"
 #include "screen/console.h"
 #include "shared/shared_block.h"
 #include "show/music.h"

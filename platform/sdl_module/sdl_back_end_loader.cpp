@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "platform/sdl_module/sdl_back_end.h"
-#include "launchers/program_start.h"
 
 namespace zeko {
 namespace {
@@ -15,13 +14,14 @@ struct Loaded {
 };
 
 Loaded Load() {
-  const std::filesystem::path folder = SelfExecutable().parent_path();
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
   // Beside the program in the build folder; in the library folder once installed.
   const std::filesystem::path places[] = {folder / kSdlModuleName,
                                           folder / ZEKO_SDL_MODULE_INSTALLED / kSdlModuleName};
   std::string why = std::string("no ") + kSdlModuleName + " beside " + folder.string();
   for (const std::filesystem::path& place : places) {
-    std::error_code ec;
     if (!std::filesystem::exists(place, ec)) continue;
     void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
