@@ -102,28 +102,34 @@ int main(int argc, char** argv) {
   }
   std::nth_element(bias.begin(), bias.begin() + static_cast<std::ptrdiff_t>(count / 2), bias.end());
   const double edge_bias = bias[count / 2];
-  double worst_topup = 0, worst_other = 0, worst_length = 0, worst_onset = 0;
-  int topups = 0, over_topup = 0, over_other = 0, over_length = 0;
+  // Each onset interval against the interval sent: the tempo correction (a few ms a
+  // note while the clocks drift) shows at every boundary alike; a gap or an overlap at
+  // a top-up shows as a top-up boundary that differs from the others.
+  std::vector<double> onset(count - 1), steady;
+  std::vector<bool> topup(count - 1);
   for (std::size_t i = 0; i + 1 < count; ++i) {
-    const double heard_silence = static_cast<double>(heard[i + 1].start - heard[i].end) / kRate;
-    const double sent_silence =
-        notes[i + 1].tone.start - (notes[i].tone.start + notes[i].tone.sounding);
-    const double error = std::fabs(heard_silence + edge_bias - sent_silence);
-    if (notes[i + 1].batch != notes[i].batch) {
+    onset[i] = static_cast<double>(heard[i + 1].start - heard[i].start) / kRate -
+               (notes[i + 1].tone.start - notes[i].tone.start);
+    topup[i] = notes[i + 1].batch != notes[i].batch;
+    if (!topup[i]) steady.push_back(onset[i]);
+  }
+  std::nth_element(steady.begin(), steady.begin() + static_cast<std::ptrdiff_t>(steady.size() / 2),
+                   steady.end());
+  const double usual = steady.empty() ? 0 : steady[steady.size() / 2];
+  double worst_topup = 0, worst_onset = 0, worst_length = 0;
+  int topups = 0, over_topup = 0, over_length = 0;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    worst_onset = std::max(worst_onset, std::fabs(onset[i]));
+    if (topup[i]) {
       ++topups;
+      const double error = std::fabs(onset[i] - usual);
       worst_topup = std::max(worst_topup, error);
       if (error > 0.002) ++over_topup;
-    } else {
-      worst_other = std::max(worst_other, error);
-      if (error > 0.002) ++over_other;
     }
     const double length = static_cast<double>(heard[i].end - heard[i].start) / kRate;
     const double length_error = std::fabs(length - edge_bias - notes[i].tone.sounding);
     worst_length = std::max(worst_length, length_error);
     if (length_error > kLengthTolerance) ++over_length;
-    const double onset = static_cast<double>(heard[i + 1].start - heard[i].start) / kRate -
-                         (notes[i + 1].tone.start - notes[i].tone.start);
-    worst_onset = std::max(worst_onset, std::fabs(onset));
   }
   const double heard_span = static_cast<double>(heard[count - 1].start - heard[0].start) / kRate;
   const double sent_span = notes[count - 1].tone.start - notes[0].tone.start;
@@ -131,8 +137,6 @@ int main(int argc, char** argv) {
               notes.size(), heard.size(), topups);
   std::printf("gap or overlap at top-ups:  worst %.2f ms, %d over 2 ms\n", worst_topup * 1000,
               over_topup);
-  std::printf("gap or overlap elsewhere:   worst %.2f ms, %d over 2 ms\n", worst_other * 1000,
-              over_other);
   std::printf("note length against sent:   worst %.2f ms, %d over %.0f ms\n", worst_length * 1000,
               over_length, kLengthTolerance * 1000);
   std::printf("(heard notes are %+.2f ms longer than sent: their softened edges)\n",
@@ -140,5 +144,5 @@ int main(int argc, char** argv) {
   std::printf("drift taken up per note:    worst %.2f ms\n", worst_onset * 1000);
   std::printf("sample clock against game clock: %+.2f %% over the capture\n",
               (heard_span / sent_span - 1) * 100);
-  return over_topup == 0 && over_other == 0 && over_length == 0 ? 0 : 2;
+  return over_topup == 0 && over_length == 0 ? 0 : 2;
 }
