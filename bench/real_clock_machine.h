@@ -1,11 +1,12 @@
 // A headless machine on the real clocks, for measuring how the game's own waits and
-// idle logic behave in real time: the same monotonic clock, the same 1 ms yield
-// when a poll finds nothing and the same direct-write pacing as the terminal front
-// end, without a terminal. Notes are dropped (no audio device: same timing).
+// idle logic behave in real time: the same monotonic clock, the same kernel sleep
+// until the wait's deadline, frame slots 1/60 s apart and the same direct-write
+// pacing as the terminal front end, without a terminal. Notes are dropped (no audio device: same timing).
 #pragma once
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -27,10 +28,22 @@ class RealClockMachine : public Machine {
   void PollInput() override {
     if (on_poll_) on_poll_();
   }
-  void Idle() override {
+  void Idle(double until) override {
     ++idle_calls_;
-    // The terminal's wait: poll with a 1 ms timeout (here on no descriptor).
-    if (yield_) poll(nullptr, 0, 1);
+    if (!yield_) return;
+    // The terminal's wait: a kernel sleep until the wait's deadline (here on no
+    // descriptor; nothing else wakes it), at most a second.
+    const double seconds = std::min(until - Now(), 1.0);
+    if (seconds <= 0) return;
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(seconds);
+    timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
+    ppoll(nullptr, 0, &timeout, nullptr);
+  }
+  // Frame slots 1/60 s apart, as the terminal paces its frames.
+  double NextFrameTime() override {
+    frame_slot_ = std::max(frame_slot_ + 1.0 / 60, Now());
+    return frame_slot_;
   }
   void DirectWrite() override {
     // Paid off in chunks, as the terminal does: sleeping 0.25 ms at a time would
@@ -51,6 +64,7 @@ class RealClockMachine : public Machine {
   bool yield_;
   uint64_t idle_calls_ = 0;
   double write_due_ = 0;
+  double frame_slot_ = 0;
   std::function<void()> on_poll_;
 };
 

@@ -1,6 +1,6 @@
 // Runs the game's timed routines on the real clocks and reports how closely they keep
 // time: the 7-second waits, Pause, the SlowText steps, the TypeText pace, and how many
-// roulette draws a waiting stake field makes per second (with the 1 ms idle yield and
+// roulette draws a waiting stake field makes per second (idling until the next frame and
 // in the naive form without it), with the CPU each costs.
 //
 //   real_clock_timing [waits] [pause] [slow] [type] [roulette]   (default: all)
@@ -78,7 +78,7 @@ void SevenSecondWaits() {
       const double start = run.machine.Now();
       const double deadline = zeko::Deadline(g, 7.0);
       for (;;) {
-        if (!zeko::ReadKey(g).empty()) break;
+        if (!zeko::ReadKey(g, deadline).empty()) break;
         if (zeko::ClockReached(g, deadline)) break;
       }
       errors[static_cast<std::size_t>(i)] = run.machine.Now() - start - 7.0;
@@ -211,8 +211,8 @@ void RouletteRates() {
   char text[128];
   std::snprintf(text, sizeof text, "%.0f draws/s, %.2f %% of a core", with_yield.draws_per_second,
                 with_yield.cpu_percent);
-  Row("roulette, 1 ms idle yield (10 s)", ">= 500 draws/s", text,
-      with_yield.draws_per_second >= 500);
+  Row("roulette, idle until the next frame (10 s)", "once a frame: <= 70 draws/s", text,
+      with_yield.draws_per_second <= 70);
   std::snprintf(text, sizeof text, "%.0f draws/s, %.1f %% of a core", naive.draws_per_second,
                 naive.cpu_percent);
   Row("roulette, naive form: no yield (10 s)", "(comparison)", text, true);

@@ -3,16 +3,22 @@
 
   bench/terminal_measure.py [--game DIR] [--seconds S] [SECTION ...]
 
-Sections (default: all): startup, cpu, output, echo, roulette, memory.
-  startup  kyscolor to the first full frame of the title page, 20 runs
-  cpu      CPU share over S seconds (default 20) while waiting in the attract loop, at
-           the stake prompt with the roulette spinning and on the game-over table;
-           each with the 1 ms idle yield and with it switched off (ZEKO_NO_IDLE=1)
+Sections (default: all): wakeups, startup, cpu, output, echo, roulette, memory.
+  wakeups  at each waiting screen (title, help, name field, stake prompt, answer field,
+           game-over table), over S seconds (default 20): the voluntary context switches
+           a second of the game's thread and of the audio thread (/proc/PID/task/*/status,
+           a count the machine's load does not move), and the CPU share of the process
+  startup  kyscolor to the first full frame of the title page, 20 runs, with a sound
+           device and with none
+  cpu      the naive form for comparison: CPU share with the idle wait switched off
+           (ZEKO_NO_IDLE=1) in the attract loop, at the stake prompt, on the table
   output   bytes and frames a second written while the roulette spins, nothing typed
-  echo     keypress to echoed cell, 200 keys typed into the name field 40-120 ms apart
+  echo     keypress to echoed cell, 200 keys typed 40-120 ms apart into the name field
+           and into the stake field with the roulette spinning
   roulette draws a second at the stake prompt, counted by a uprobe on the random
-           generator (needs root and perf), with and without the idle yield
-  memory   peak resident memory of the terminal program (/usr/bin/time -v)
+           generator (needs root and perf), with and without the idle wait
+  memory   peak resident memory of the terminal program (/usr/bin/time -v), with sound
+           and muted
 
 Sound is on: the programs open SDL audio; with no sound card SDL_AUDIODRIVER=dummy
 (the default here, --audio-driver to change) keeps the synthesiser and its thread
@@ -235,22 +241,25 @@ def title_page_cells(game_dir):
 
 def measure_startup(args, results):
     cells = title_page_cells(args.game)
-    times = []
-    for _ in range(args.runs):
-        p = Program(args.game, ["./kyscolor"], args.env)
+    # With a sound device (SDL's dummy driver) and with none: this machine's own sound
+    # drivers, which find no card.
+    for label, env in (("sound on", args.env), ("no sound card", {})):
+        times = []
+        for _ in range(args.runs):
+            p = Program(args.game, ["./kyscolor"], env)
 
-        def full():
-            return all(p.screen.char(r, c) == ch for (r, c), ch in cells.items())
+            def full():
+                return all(p.screen.char(r, c) == ch for (r, c), ch in cells.items())
 
-        moment = p.wait_for(full, 10)
-        p.stop()
-        if moment is None:
-            raise RuntimeError("the title page never came complete")
-        times.append(moment - p.start)
-    med = statistics.median(times)
-    results.append(("start-up, kyscolor to first full frame", "<= 50 ms",
-                    f"median {med * 1000:.1f} ms (min {min(times) * 1000:.1f}, max "
-                    f"{max(times) * 1000:.1f}, {len(times)} runs)", med <= 0.050))
+            moment = p.wait_for(full, 10)
+            p.stop()
+            if moment is None:
+                raise RuntimeError("the title page never came complete")
+            times.append(moment - p.start)
+        med = statistics.median(times)
+        results.append((f"start-up to first full frame, {label}", "<= 20 ms",
+                        f"median {med * 1000:.1f} ms (min {min(times) * 1000:.1f}, max "
+                        f"{max(times) * 1000:.1f}, {len(times)} runs)", med <= 0.020))
 
 
 WAITS = [("attract loop", to_title), ("stake prompt, roulette spinning", to_stake_prompt),
@@ -271,13 +280,12 @@ def cpu_share(args, reach, no_idle):
 
 
 def measure_cpu(args, results):
+    """The naive form beside the game (the game's own CPU share: the wakeups section)."""
+    if args.no_naive:
+        return
     for name, reach in WAITS:
-        share = cpu_share(args, reach, False)
-        results.append((f"CPU waiting: {name}", "<= 3 % of a core", f"{share:.2f} %", share <= 3))
-        if args.no_naive:
-            continue
         naive = cpu_share(args, reach, True)
-        results.append((f"  same, idle yield off (ZEKO_NO_IDLE=1)", "(comparison)",
+        results.append((f"CPU waiting, idle yield off (ZEKO_NO_IDLE=1): {name}", "(comparison)",
                         f"{naive:.1f} %", True))
 
 
@@ -320,30 +328,35 @@ def measure_output(args, results):
                             f"{rate / 1024:.2f} KB/s, {fps:.1f} frames/s", rate <= 8192 and fps <= 60))
 
 
+ECHO_FIELDS = [("name field", to_name_field, (8, 32), b"q", "Q"),  # Caps Lock is on
+               ("stake field, roulette spinning", to_stake_prompt, (15, 24), b"1", "1")]
+
+
 def measure_echo(args, results):
-    p = Program(args.game, ["./kyscolor"], args.env)
-    latencies = []
-    try:
-        to_name_field(p)
-        p.idle(0.3)
-        for _ in range(args.keys):
-            sent = time.monotonic()
-            p.type(b"q")  # Caps Lock is on: it shows as Q
-            moment = p.wait_for(lambda: p.screen.char(8, 32) == "Q", 2)
-            if moment is None:
-                raise RuntimeError("a typed key was not echoed")
-            latencies.append(moment - sent)
-            p.type(b"\x7f")
-            p.wait_for(lambda: p.screen.char(8, 32) != "Q", 2)
-            # Keys come at a typist's pace, at no fixed phase to the frames or the blink.
-            p.idle(random.uniform(0.04, 0.12))
-    finally:
-        p.stop()
-    latencies.sort()
-    p99 = latencies[min(len(latencies) - 1, int(round(0.99 * len(latencies))) - 1)]
-    results.append(("keypress to echo, 99th percentile", "<= 20 ms",
-                    f"{p99 * 1000:.1f} ms (median {statistics.median(latencies) * 1000:.1f} ms, "
-                    f"{len(latencies)} keys)", p99 <= 0.020))
+    for name, reach, (row, column), key, shown in ECHO_FIELDS:
+        p = Program(args.game, ["./kyscolor"], args.env)
+        latencies = []
+        try:
+            reach(p)
+            p.idle(0.3)
+            for _ in range(args.keys):
+                sent = time.monotonic()
+                p.type(key)
+                moment = p.wait_for(lambda: p.screen.char(row, column) == shown, 2)
+                if moment is None:
+                    raise RuntimeError(f"a typed key was not echoed in the {name}")
+                latencies.append(moment - sent)
+                p.type(b"\x7f")
+                p.wait_for(lambda: p.screen.char(row, column) != shown, 2)
+                # Keys come at a typist's pace, at no fixed phase to the frames or the blink.
+                p.idle(random.uniform(0.04, 0.12))
+        finally:
+            p.stop()
+        latencies.sort()
+        p99 = latencies[min(len(latencies) - 1, int(round(0.99 * len(latencies))) - 1)]
+        results.append((f"keypress to echo, {name}, p99", "<= 5 ms",
+                        f"{p99 * 1000:.1f} ms (median {statistics.median(latencies) * 1000:.1f} ms, "
+                        f"{len(latencies)} keys)", p99 <= 0.005))
 
 
 def measure_roulette(args, results):
@@ -380,34 +393,96 @@ def measure_roulette(args, results):
             if no_idle:
                 results.append(("  same, idle yield off", "(comparison)", f"{rate:.0f} draws/s", True))
             else:
-                results.append(("roulette in the real program (uprobe, 10 s)", ">= 500 draws/s",
-                                f"{rate:.0f} draws/s", rate >= 500))
+                results.append(("roulette draws (uprobe, 10 s)", "once a frame: <= 70/s",
+                                f"{rate:.0f} draws/s", rate <= 70))
     finally:
         subprocess.run(["perf", "probe", "-q", "-d", event], capture_output=True)
 
 
-def measure_memory(args, results):
-    with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
-        p = Program(args.game, ["./kyscolor"], args.env,
-                    wrap=["/usr/bin/time", "-v", "-o", report.name])
+def thread_switches(pid):
+    """Voluntary context switches of each thread of `pid`: {tid: (name, count)}. Each is
+    one sleep and wake-up of the thread; unlike preemptions, the machine's load does not
+    move the count."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
         try:
-            to_stake_prompt(p)
-            p.idle(3)
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                status = f.read()
+        except OSError:
+            continue
+        name = re.search(r"^Name:\s*(.*)$", status, re.M).group(1)
+        count = int(re.search(r"^voluntary_ctxt_switches:\s*(\d+)$", status, re.M).group(1))
+        threads[int(tid)] = (name, count)
+    return threads
+
+
+def to_help_page(p):
+    to_name_field(p)
+    p.type(b"\x1bOP")  # F1
+    p.wait_for(lambda: p.screen.text(1, 1, COLUMNS) != "" and p.screen.char(8, 32) != "*", 5)
+    p.idle(1)
+
+
+def to_answer_field(p):
+    to_stake_prompt(p)
+    p.type(b"100\r")
+    if p.wait_for(lambda: p.screen.char(16, 14) == "*", 60) is None:
+        raise RuntimeError("the answer field did not open")
+
+
+SCREENS = [("title (attract loop)", to_title, 10), ("help page", to_help_page, 10),
+           ("name field", to_name_field, 10), ("stake prompt, roulette spinning", to_stake_prompt, 70),
+           ("answer field", to_answer_field, 10), ("game-over table", to_game_over_table, 10)]
+
+
+def measure_wakeups(args, results):
+    """Wake-ups a second of the game's thread and of the audio thread at each waiting
+    screen, with the CPU share of the whole process over the same time."""
+    seconds = args.seconds
+    for name, reach, target in SCREENS:
+        p = start_game(args, False)
+        try:
+            reach(p)
+            p.idle(1.0)
+            before, cpu0, t0 = thread_switches(p.pid), p.cpu_seconds(), time.monotonic()
+            p.idle(seconds)
+            after, cpu1, t1 = thread_switches(p.pid), p.cpu_seconds(), time.monotonic()
         finally:
-            # Ctrl+C ends the game (raw mode delivers it as a key), then time reports.
-            p.type(b"\x03")
-            p.wait_for(lambda: False, 3)
             p.stop()
-        text = report.read()
-    match = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
-    if not match:
-        raise RuntimeError("no figure from /usr/bin/time:\n" + text)
-    kb = int(match.group(1))
-    results.append(("peak memory, terminal (to the stake prompt)", "<= 16 MB",
-                    f"{kb / 1024:.1f} MB", kb <= 16 * 1024))
+        span = t1 - t0
+        main = (after[p.pid][1] - before[p.pid][1]) / span
+        others = [(after[t][1] - before.get(t, (n, 0))[1]) / span
+                  for t, (n, _) in after.items() if t != p.pid]
+        audio = max(others, default=0.0)
+        cpu = (cpu1 - cpu0) / span * 100
+        results.append((f"wake-ups: {name}", f"game <= {target}/s, audio <= 25/s",
+                        f"game {main:.1f}/s, audio {audio:.1f}/s", main <= target and audio <= 25))
+        results.append((f"  CPU, {name}", "<= 0.3 % of a core", f"{cpu:.2f} % (all threads)",
+                        cpu <= 0.3))
 
 
-SECTIONS = {"startup": measure_startup, "cpu": measure_cpu, "output": measure_output,
+def measure_memory(args, results):
+    for label, argv in (("with sound", ["./kyscolor"]), ("muted", ["./kyscolor", "--mute"])):
+        with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
+            p = Program(args.game, argv, args.env, wrap=["/usr/bin/time", "-v", "-o", report.name])
+            try:
+                to_stake_prompt(p)
+                p.idle(3)
+            finally:
+                # Ctrl+C ends the game (raw mode delivers it as a key), then time reports.
+                p.type(b"\x03")
+                p.wait_for(lambda: False, 3)
+                p.stop()
+            text = report.read()
+        match = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
+        if not match:
+            raise RuntimeError("no figure from /usr/bin/time:\n" + text)
+        kb = int(match.group(1))
+        results.append((f"peak memory, terminal, {label}", "<= 8 MiB", f"{kb / 1024:.1f} MiB",
+                        kb <= 8 * 1024))
+
+
+SECTIONS = {"wakeups": measure_wakeups, "startup": measure_startup, "cpu": measure_cpu, "output": measure_output,
             "echo": measure_echo, "roulette": measure_roulette,
             "memory": measure_memory}
 

@@ -63,7 +63,7 @@ void GameOver(Game& g) {
   PrintPrompt(g, BRIGHTWHITE + BLINK);
   const double prompt_end = Deadline(g, 7.0);
   while (!ClockReached(g, prompt_end)) {
-    if (!ReadKey(g).empty()) return;
+    if (!ReadKey(g, prompt_end).empty()) return;
   }
   PrintPrompt(g, BRIGHTWHITE);
   while (ReadKey(g).empty()) {

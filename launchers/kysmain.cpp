@@ -8,23 +8,16 @@
 #include <string>
 
 #include "game/main_flow.h"
+#include "launchers/audio_relay.h"
 #include "launchers/kept_scores.h"
 #include "launchers/program_start.h"
 #include "launchers/score_store.h"
 #include "platform/audio_output.h"
+#include "platform/sdl_module/sdl_back_end.h"
 #include "platform/terminal/terminal_machine.h"
 #include "platform/terminal/translation.h"
 #include "run/game.h"
 #include "shared/shared_block.h"
-
-#ifdef ZEKO_HAVE_WINDOW
-#include "platform/window/window_machine.h"
-#endif
-
-#if defined(ZEKO_HAVE_AUDIO) && __has_include("platform/audio/sdl_audio.h")
-#include "platform/audio/sdl_audio.h"
-#define ZEKO_SDL_AUDIO 1
-#endif
 
 namespace {
 
@@ -38,30 +31,16 @@ int Fail(int status, const std::string& line) {
   return status;
 }
 
-std::unique_ptr<AudioOutput> OpenAudio(bool mute) {
-#ifdef ZEKO_SDL_AUDIO
-  if (!mute) return zeko::OpenSdlAudio();
-#endif
-  (void)mute;
-  return nullptr;
+// The sound device opens on its own thread once the front end is up: SDL's video
+// start-up must not run while the audio device is being opened, and the title page
+// must not wait for either.
+void OpenAudio(bool mute, zeko::AudioRelay& relay) {
+  if (mute) return;
+  relay.OpenInBackground([]() -> std::unique_ptr<AudioOutput> {
+    const zeko::SdlBackEnd* sdl = zeko::LoadSdlBackEnd(nullptr);
+    return sdl != nullptr ? sdl->open_audio(zeko::SteadySeconds) : nullptr;
+  });
 }
-
-// Hands notes on to the sound output once it is open. The front end is opened first,
-// with this in hand: SDL's video start-up must not run while the audio device is being
-// opened on its own thread.
-class AudioRelay : public AudioOutput {
- public:
-  void Attach(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
-  void Play(const zeko::Tone& tone) override {
-    if (output_) output_->Play(tone);
-  }
-  void Silence() override {
-    if (output_) output_->Silence();
-  }
-
- private:
-  std::unique_ptr<AudioOutput> output_;
-};
 
 // The front end the game runs on. Closing it gives the display back.
 struct FrontEnd {
@@ -72,22 +51,23 @@ struct FrontEnd {
 FrontEnd OpenFrontEnd(const zeko::ProgramOptions& options, const zeko::SharedBlock& block,
                       AudioOutput* audio, std::string* error) {
   if (options.window) {
-#ifdef ZEKO_HAVE_WINDOW
+    std::string why;
+    const zeko::SdlBackEnd* sdl = zeko::LoadSdlBackEnd(&why);
+    if (sdl == nullptr) {
+      *error = zeko::Tr("this kysmain has no window front end") + " (" + why + ")";
+      return {};
+    }
     zeko::WindowOptions window;
     window.render.mono = zeko::IsMono(block);
     window.render.no_blink = options.no_blink;
     window.render.phosphor = zeko::ParsePhosphor(options.phosphor).value_or(zeko::Phosphor::Green);
     window.aspect = options.aspect;
     try {
-      return FrontEnd{zeko::OpenWindowMachine(window, audio), [] {}};
+      return FrontEnd{sdl->open_window(window, audio), [] {}};
     } catch (const std::exception& e) {
       *error = e.what();
       return {};
     }
-#else
-    *error = zeko::Tr("this kysmain has no window front end");
-    return {};
-#endif
   }
   std::unique_ptr<zeko::TerminalMachine> terminal =
       zeko::TerminalMachine::Open({zeko::IsMono(block), audio, options.no_blink}, error);
@@ -136,10 +116,10 @@ int main(int argc, char** argv) {
     if (!notice.empty()) std::fprintf(stderr, "%s: %s\n", kName, notice.c_str());
   }
 
-  AudioRelay audio;
+  zeko::AudioRelay audio;
   FrontEnd front = OpenFrontEnd(options, block, &audio, &error);
   if (!front.machine) return Fail(1, error);
-  audio.Attach(OpenAudio(options.mute));
+  OpenAudio(options.mute, audio);
 
   zeko::SharedBlock next;
   try {
@@ -157,6 +137,6 @@ int main(int argc, char** argv) {
   // Menu choice 3: a fresh run of this same program with the block.
   front.close();
   front.machine.reset();
-  audio.Attach(nullptr);
+  audio.Close();
   return Fail(1, zeko::ExecWithBlock(self, argv[0], next, options.pass_on, lock));
 }

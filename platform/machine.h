@@ -3,6 +3,8 @@
 // behaves the same on every one of them.
 #pragma once
 
+#include <limits>
+
 #include "platform/keyboard.h"
 #include "platform/text_page.h"
 #include "platform/tone.h"
@@ -23,9 +25,14 @@ class Machine {
   virtual double SecondsSinceMidnight() = 0;
   // Moves whatever the player has typed into Keys(). Cheap; called at every step.
   virtual void PollInput() = 0;
-  // A poll found nothing new: yield the processor briefly (at most about 1 ms).
-  // The simulated machine advances its clock by 1 ms instead.
-  virtual void Idle() = 0;
+  // A poll found nothing new: sleep until `until` (seconds on Now()'s clock), a key,
+  // or the next frame the page needs, whichever comes first. It may return sooner,
+  // so callers test their own condition again. The simulated machine advances its
+  // clock by 1 ms instead, whatever `until` says.
+  virtual void Idle(double until) = 0;
+  // When the next frame can go out. A wait that changes the page on every pass (the
+  // roulette) idles until then, so it is drawn once a frame and sleeps in between.
+  virtual double NextFrameTime() { return Now(); }
   // One direct byte write into the page has been made; a console paces them like
   // slow video memory so a framed box is seen opening.
   virtual void DirectWrite() = 0;
@@ -38,6 +45,9 @@ class Machine {
   TextPage page_;
   Keyboard keyboard_;
 };
+
+// The `until` of a wait that only a key, a frame or a trap ends.
+inline constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
 
 // The pacing of direct page writes: about 0.25 s for the menu box's ~1000 writes.
 inline constexpr double kDirectWriteSeconds = 0.00025;

@@ -26,7 +26,7 @@ void ToneGenerator::Play(std::string_view text, const std::vector<std::string>& 
   // One speaker: a foreground text waits for what was queued before it, then for itself.
   while (machine_.Now() < foreground_end) {
     machine_.PollInput();
-    machine_.Idle();
+    machine_.Idle(foreground_end);
   }
 }
 
@@ -36,6 +36,12 @@ int ToneGenerator::QueuedNotes() {
     background_starts_.pop_front();
   }
   return static_cast<int>(background_starts_.size());
+}
+
+double ToneGenerator::QueuedBelowAt(int count) {
+  const auto queued = static_cast<std::ptrdiff_t>(QueuedNotes());
+  if (count < 1 || queued < count) return kNoDeadline;
+  return background_starts_[static_cast<std::size_t>(queued - count)];
 }
 
 }  // namespace zeko

@@ -25,6 +25,9 @@ class ToneGenerator {
   void Play(std::string_view text, const std::vector<std::string>& references = {});
   // Background notes and rests that have not started to sound yet.
   int QueuedNotes();
+  // When QueuedNotes() will fall below `count` (kNoDeadline when it already has, or
+  // nothing is queued): a waiting game sleeps until then to top the tune up in time.
+  double QueuedBelowAt(int count);
 
   // How late after the previous note's end a new text may come and still follow it.
   static constexpr double kJoinSeconds = 0.005;

@@ -7,9 +7,17 @@
 namespace zeko {
 namespace {
 
-// Notes that follow one another keep their sample count; if the two clocks have
-// drifted further apart than this, the next note is placed by the clock again.
-constexpr double kMaxDriftSeconds = 0.05;
+// Notes that follow one another are placed end to end on the sample clock. The sound
+// card's clock and the machine's drift apart (SDL's disk driver by about 1 %); once
+// they are further apart than the dead band, each note is played a little slower or
+// faster (its sound and its silence alike, by at most kMaxStretch and
+// kMaxStretchSeconds) until they agree again: no gap and no overlap between notes,
+// no note cut or delayed. Only a stall longer than kResyncSeconds (the device
+// stopped) places the next note by the clock again.
+constexpr double kDeadBandSeconds = 0.010;
+constexpr double kMaxStretch = 0.02;
+constexpr double kMaxStretchSeconds = 0.003;
+constexpr double kResyncSeconds = 0.5;
 
 }  // namespace
 
@@ -44,23 +52,34 @@ int64_t ToneScheduler::ByClock(double time) const {
   return anchor_sample_ + std::llround((time - anchor_time_) * rate_);
 }
 
-// A tone's place on the sample clock. Notes that follow one another on the machine's
-// timeline are counted from the first of them, so the tempo never drifts.
+// A tone's place on the sample clock: end to end with the note it follows on the
+// machine's timeline, drift taken up a little at a time (see kDeadBandSeconds).
 void ToneScheduler::Place(const Tone& tone) {
   const bool follows = chained_ && std::fabs(tone.start - chain_end_) < 1e-6;
-  const int64_t counted = chain_sample_ + std::llround((tone.start - chain_time_) * rate_);
-  if (!follows || std::abs(counted - ByClock(tone.start)) > kMaxDriftSeconds * rate_) {
-    chain_time_ = tone.start;
-    chain_sample_ = std::max(ByClock(tone.start), synth_.Position());
-    chained_ = true;
+  const int64_t slot = std::max<int64_t>(1, std::llround(tone.length * rate_));
+  int64_t start = follows ? chain_end_sample_ : ByClock(tone.start);
+  int64_t stretch = 0;
+  if (follows) {
+    // Positive: the sound card is ahead of the machine's clock (it plays faster); the
+    // note is lengthened so that the two fall back into step.
+    const int64_t drift = ByClock(tone.start) - start;
+    if (std::abs(drift) > kResyncSeconds * rate_) {
+      start = ByClock(tone.start);
+    } else if (std::abs(drift) > kDeadBandSeconds * rate_) {
+      const auto most = static_cast<int64_t>(
+          std::min(kMaxStretch * static_cast<double>(slot), kMaxStretchSeconds * rate_));
+      stretch = std::clamp(drift, -most, most);
+    }
   }
-  const int64_t start = chain_sample_ + std::llround((tone.start - chain_time_) * rate_);
-  const int64_t end =
-      chain_sample_ + std::llround((tone.start + tone.sounding - chain_time_) * rate_);
+  start = std::max(start, synth_.Position());
+  const int64_t length = slot + stretch;
+  const int64_t sounding =
+      std::min<int64_t>(length, std::llround(tone.sounding * rate_ * static_cast<double>(length) /
+                                             static_cast<double>(slot)));
+  chained_ = true;
   chain_end_ = tone.start + tone.length;
-  if (end <= synth_.Position()) return;  // wholly in the past
-  const int64_t from = std::max(start, synth_.Position());
-  synth_.Add(from, end - from, tone.frequency);
+  chain_end_sample_ = start + length;
+  if (sounding > 0 && tone.frequency > 0) synth_.Add(start, sounding, tone.frequency);
 }
 
 }  // namespace zeko

@@ -37,9 +37,8 @@ class ToneScheduler {
   int64_t anchor_sample_ = 0;
   std::vector<Tone> early_;
   bool chained_ = false;
-  double chain_time_ = 0;
-  int64_t chain_sample_ = 0;
-  double chain_end_ = 0;
+  double chain_end_ = 0;          // where the last note placed ends, on the machine's clock
+  int64_t chain_end_sample_ = 0;  // and on the sample clock
 };
 
 }  // namespace zeko

@@ -1,5 +1,6 @@
 #include "screen/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,15 @@ void ServeMusicTrap(Game& g) {
   g.traps.music_routine(g);
   g.traps.serving = false;
   g.traps.music_last_queued = g.tones.QueuedNotes();
+}
+
+// Sleeps until `until`, a key or a frame, and no later than the music top-up falls
+// due: a waiting page must not let the background tune run dry.
+void IdleUntil(Game& g, double until) {
+  if (!g.traps.serving && g.traps.music_on && g.traps.music_routine) {
+    until = std::min(until, g.tones.QueuedBelowAt(g.traps.music_threshold));
+  }
+  g.machine.Idle(until);
 }
 
 }  // namespace
@@ -167,23 +177,31 @@ void PutPageByte(Game& g, int offset, int value) {
   g.machine.DirectWrite();
 }
 
-std::string ReadKey(Game& g) {
+std::string ReadKey(Game& g, double until) {
   StepBoundary(g);
   std::string key = g.machine.Keys().Take();
-  if (key.empty()) g.machine.Idle();
+  if (key.empty()) IdleUntil(g, until);
+  return key;
+}
+
+std::string ReadKeyOrFrame(Game& g) {
+  StepBoundary(g);
+  std::string key = g.machine.Keys().Take();
+  // Asked after the step boundary, which may just have sent a frame.
+  if (key.empty()) IdleUntil(g, g.machine.NextFrameTime());
   return key;
 }
 
 std::string ReadKeyRaw(Game& g) {
   g.machine.PollInput();
   std::string key = g.machine.Keys().Take();
-  if (key.empty()) g.machine.Idle();
+  if (key.empty()) g.machine.Idle(kNoDeadline);
   return key;
 }
 
 float Clock(Game& g) {
   StepBoundary(g);
-  g.machine.Idle();
+  g.machine.Idle(g.machine.Now());
   return static_cast<float>(g.machine.SecondsSinceMidnight());
 }
 
@@ -194,7 +212,7 @@ double Deadline(Game& g, double seconds) {
 
 bool ClockReached(Game& g, double deadline) {
   StepBoundary(g);
-  g.machine.Idle();
+  IdleUntil(g, deadline);
   return g.machine.Now() >= deadline;
 }
 

@@ -31,8 +31,13 @@ std::string NumberText(double number);
 void PrintNumber(Game& g, double number, bool line_break);
 void ClearPage(Game& g);
 void PutPageByte(Game& g, int offset, int value);
-// The oldest waiting key: empty, one character, or code 0 and a scan code.
-std::string ReadKey(Game& g);
+// The oldest waiting key: empty, one character, or code 0 and a scan code. With none
+// waiting it idles; a caller that also watches the clock passes its deadline as
+// `until` so the idle does not outlast it.
+std::string ReadKey(Game& g, double until = kNoDeadline);
+// ReadKey for a loop that changes the page on every pass (the roulette): with no key
+// waiting it idles until the next frame can go out, so each pass is drawn once.
+std::string ReadKeyOrFrame(Game& g);
 // A key read that serves no trap (the help page's own wait).
 std::string ReadKeyRaw(Game& g);
 // Seconds since midnight, single precision, as the program's clock reads it.

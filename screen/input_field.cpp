@@ -60,7 +60,8 @@ void InputField(Game& g, int limit, int row, int column, int background) {
         step = Step::Read;
         break;
       case Step::Read: {
-        const std::string key = ReadKey(g);
+        // A spinning roulette wakes for every frame; a still field only for a key.
+        const std::string key = s.RouletteOn != 0 ? ReadKeyOrFrame(g) : ReadKey(g);
         if (key.empty()) {
           step = Step::Spin;
         } else if (key[0] == '\0') {

@@ -13,7 +13,7 @@ constexpr double kWaitSeconds = 7.0;
 bool KeyDuringWait(Game& g) {
   const double deadline = Deadline(g, kWaitSeconds);
   for (;;) {
-    if (!ReadKey(g).empty()) return true;
+    if (!ReadKey(g, deadline).empty()) return true;
     if (ClockReached(g, deadline)) return false;
   }
 }

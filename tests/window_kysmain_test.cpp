@@ -46,7 +46,7 @@ bool WaitForFile(const fs::path& path, double seconds) {
 class WindowProgram {
  public:
   WindowProgram(const fs::path& folder, const std::vector<std::string>& argv) : folder_(folder) {
-    for (const char* name : {"kysmain", "kyscolor", "kysmono"}) {
+    for (const char* name : {"kysmain", "kyscolor", "kysmono", "zeko_sdl.so"}) {
       fs::copy_file(fs::path(ZEKO_GAME_DIR) / name, folder / name,
                     fs::copy_options::overwrite_existing);
     }

@@ -148,7 +148,7 @@ class WindowMachineTest : public ::testing::Test {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
       machine_->PollInput();
-      machine_->Idle();
+      machine_->Idle(machine_->Now() + 0.001);
     }
   }
 

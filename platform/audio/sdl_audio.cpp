@@ -19,7 +19,7 @@ namespace zeko {
 namespace {
 
 constexpr int kRate = 48000;
-constexpr int kBufferSamples = 1024;  // about 21 ms a callback
+constexpr int kBufferSamples = 2048;  // about 43 ms a callback: 23 wake-ups a second
 // How long the start waits for the device before letting it open in the background.
 constexpr auto kOpenWait = std::chrono::milliseconds(300);
 

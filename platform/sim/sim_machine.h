@@ -17,7 +17,7 @@ class SimMachine : public Machine {
   double Now() override;
   double SecondsSinceMidnight() override;
   void PollInput() override {}
-  void Idle() override { Advance(1000); }
+  void Idle(double) override { Advance(1000); }
   void DirectWrite() override;
   void Sound(const Tone& tone) override;
   void Silence() override;

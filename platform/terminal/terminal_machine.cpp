@@ -11,6 +11,7 @@
 #include <linux/kd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -29,6 +30,13 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kPollSeconds = 0.001;
+// A wait with nothing to wake it still looks round this often (signals, a lost wake-up).
+constexpr double kLongestSleepSeconds = 1.0;
+// A wake-up for a frame comes this much after the frame falls due, so that a clock
+// read a hair early does not find it still a whole wait away.
+constexpr double kWakeMarginSeconds = 0.00005;
+// How soon a wait looks again at a key read in part (a lone ESC, half a UTF-8 character).
+constexpr double kPendingKeySeconds = 0.005;
 // With the idle yield on, the keyboard is read when the idle wait saw input arrive;
 // this is the longest it goes unread while the game is busy and never idles.
 constexpr double kBusyPollSeconds = 0.02;
@@ -164,7 +172,10 @@ void TerminalMachine::PollInput() {
   // Each read costs ncurses a system call or two; with the idle yield on, Idle reads
   // as soon as its wait sees input arrive, so here it is only a backstop for stretches
   // in which the game is busy and never idles.
-  if (Now() - last_poll_ >= (idle_yield_ ? kBusyPollSeconds : kPollSeconds)) ReadInput();
+  if (Now() - last_poll_ >= (idle_yield_ ? kBusyPollSeconds : kPollSeconds)) {
+    ReadInput();
+    echo_pending_ = echo_pending_ || !Keys().Empty();
+  }
   RenderIfDue();
 }
 
@@ -219,21 +230,60 @@ void TerminalMachine::DeliverKeys() {
   decoded_.clear();
 }
 
-void TerminalMachine::Idle() {
+void TerminalMachine::Idle(double until) {
   CheckSignals();
-  RenderIfDue();
+  // A key read since the last wait has had its echo drawn by now: it goes out at
+  // once, whatever the frame pacing says.
+  if (echo_pending_) {
+    echo_pending_ = false;
+    Flush();
+  } else {
+    RenderIfDue();
+  }
   if (!idle_yield_) return;
-  // Waits for input for at most a millisecond; a key ends the wait at once and is read
-  // now, so the next wait sleeps again. A signal (a resize) interrupts it the same way.
+  const double now = Now();
+  const double wake = std::min(until, NextFrameNeeded(now));
+  if (wake <= now) return;
+  // Sleeps in the kernel until the wake-up, a key or a signal (a resize); a key is
+  // read at once, so the next wait sleeps again.
   struct pollfd input {
     STDIN_FILENO, POLLIN, 0
   };
-  // A lone ESC becomes the Esc key only once its wait has run out with nothing after it.
-  if (poll(&input, 1, 1) != 0 || decoder_.Pending()) ReadInput();
+  double seconds = std::min(wake - now, kLongestSleepSeconds);
+  // A lone ESC becomes the Esc key only once its wait has run out with nothing after
+  // it: a half-read key is looked at again soon.
+  if (decoder_.Pending()) seconds = std::min(seconds, kPendingKeySeconds);
+  struct timespec timeout;
+  timeout.tv_sec = static_cast<time_t>(seconds);
+  timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
+  if (ppoll(&input, 1, &timeout, nullptr) != 0 || decoder_.Pending()) {
+    ReadInput();
+    echo_pending_ = true;
+  }
   // A terminal that is gone (closed without a hang-up signal reaching us) ends the
   // game as Ctrl+C does, instead of polling a dead descriptor for ever.
   if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) RequestEnd(SIGHUP);
   CheckSignals();
+}
+
+double TerminalMachine::NextFrameTime() {
+  // From the last slot looked at, sent or not: a roulette that drew the same digit
+  // again has had its frame too.
+  return std::max(std::max(last_frame_, last_slot_) + kFrameSeconds + kWakeMarginSeconds, Now());
+}
+
+double TerminalMachine::NextFrameNeeded(double now) {
+  double next = kNoDeadline;
+  if (!open_ || too_small_) return next;  // nothing is drawn until a resize (a signal)
+  // A change not drawn yet (the frame pacing held it back) goes out at the next slot.
+  if (shown_valid_ && std::memcmp(Page().bytes.data(), shown_.data(), kVisibleBytes) != 0) {
+    next = last_frame_ + kFrameSeconds;
+  }
+  if (unsent_) next = std::min(next, std::max(last_frame_, unsent_since_) + kFrameSeconds);
+  if (blink_visible_) {
+    next = std::min(next, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
+  }
+  return next + kWakeMarginSeconds;
 }
 
 void TerminalMachine::DirectWrite() {
@@ -263,7 +313,10 @@ void TerminalMachine::Flush() {
 }
 
 void TerminalMachine::RenderIfDue() {
-  if (Now() - last_frame_ >= kFrameSeconds) Render(false);
+  const double now = Now();
+  if (now - last_frame_ < kFrameSeconds) return;
+  last_slot_ = now;
+  Render(false);
 }
 
 void TerminalMachine::HandleResize() {

@@ -38,7 +38,8 @@ class TerminalMachine : public Machine {
   double Now() override;
   double SecondsSinceMidnight() override;
   void PollInput() override;
-  void Idle() override;
+  void Idle(double until) override;
+  double NextFrameTime() override;
   void DirectWrite() override;
   void Sound(const Tone& tone) override;
   void Silence() override;
@@ -56,6 +57,8 @@ class TerminalMachine : public Machine {
   bool Start(std::string* error);
   void CheckSignals();
   void RenderIfDue();
+  // When the page next needs a frame: a change, the next blink phase, or never.
+  double NextFrameNeeded(double now);
   void Render(bool force);
   // Draws the cell unless it is already drawn so (force: draw anyway). Returns 0 when
   // nothing was drawn, 1 when only what cannot be seen changed (the foreground of a
@@ -98,8 +101,10 @@ class TerminalMachine : public Machine {
   bool last_phase_hidden_ = false;
 
   double last_frame_ = -1;  // when the last frame was sent
+  double last_slot_ = -1;   // when a frame was last due, whether or not one was sent
   double last_poll_ = -1;
-  bool idle_yield_ = true;  // ZEKO_NO_IDLE=1 switches it off, for measurements
+  bool echo_pending_ = false;  // keys read that the game may have echoed since
+  bool idle_yield_ = true;     // ZEKO_NO_IDLE=1 switches it off, for measurements
   WritePacer pacer_;
   uint64_t frames_ = 0;
 };

@@ -98,9 +98,11 @@ void WebMachine::PollInput() {
   MaybeFrame(now);
 }
 
-void WebMachine::Idle() {
+void WebMachine::Idle(double /*until*/) {
   MaybeFrame(Now());
-  emscripten_sleep(1);  // the tab's turn: events, painting, audio
+  // The tab's turn (events, painting, audio) comes every millisecond, whatever the
+  // wait's deadline: the browser is woken by nothing else.
+  emscripten_sleep(1);
 }
 
 void WebMachine::DirectWrite() {

@@ -23,7 +23,7 @@ class WebMachine : public Machine {
   double Now() override;
   double SecondsSinceMidnight() override;
   void PollInput() override;
-  void Idle() override;
+  void Idle(double until) override;
   void DirectWrite() override;
   void Sound(const Tone& tone) override;
   void Silence() override;

@@ -28,6 +28,8 @@ constexpr double kToldSeconds = 4.0;
 // Direct writes are slept off in chunks of this much accumulated cost.
 // Events are fetched at most this often: PollInput is called at every step.
 constexpr double kPumpSeconds = 0.004;
+// A wait with nothing to wake it still looks round this often.
+constexpr double kLongestSleepSeconds = 1.0;
 
 class WindowMachine : public Machine {
  public:
@@ -103,9 +105,47 @@ class WindowMachine : public Machine {
     MaybeFrame(now);
   }
 
-  void Idle() override {
-    MaybeFrame(Now());
-    std::this_thread::sleep_for(std::chrono::microseconds(1000));
+  // Sleeps in SDL's event wait until the wake-up, an event or the next frame the page
+  // needs (a change held back by the frame pacing, the next blink phase).
+  void Idle(double until) override {
+    double now = Now();
+    if (input_arrived_) {
+      // A key read since the last wait has had its echo drawn by now: shown at once.
+      input_arrived_ = false;
+      if (dirty_ || page_.generation != shown_generation_) {
+        last_frame_ = now;
+        Present(false);
+      }
+    } else {
+      MaybeFrame(now);
+    }
+    double wake = until;
+    if (dirty_ || page_.generation != shown_generation_) {
+      wake = std::min(wake, last_frame_ + kFrameSeconds);
+    }
+    if (shown_blinking_) {
+      wake = std::min(wake, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
+    }
+    if (title_until_ > 0) wake = std::min(wake, title_until_);
+    now = Now();
+    if (wake <= now) return;
+    const double rest = std::min(wake - now, kLongestSleepSeconds);
+    if (rest < 0.002) {
+      // SDL waits in whole milliseconds: a short wait is slept exactly instead.
+      std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+      return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(rest * 1000))) == 1) {
+      Handle(event);
+      last_pump_ = Now();
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
+  }
+
+  double NextFrameTime() override {
+    // From the last slot looked at, drawn or not (a roulette that drew the same digit).
+    return std::max(std::max(last_frame_, last_slot_) + kFrameSeconds, Now());
   }
 
   void DirectWrite() override {
@@ -145,6 +185,7 @@ class WindowMachine : public Machine {
         return;
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
+        input_arrived_ = true;
         break;
       default:
         return;
@@ -196,8 +237,12 @@ class WindowMachine : public Machine {
       SDL_SetWindowTitle(window_, options_.title.c_str());
       title_until_ = 0;
     }
+    last_slot_ = now;
     const bool blink = BlinkShown(now);
-    if (!dirty_ && page_.generation == shown_generation_ && blink == shown_blink_) return;
+    if (!dirty_ && page_.generation == shown_generation_ &&
+        (!shown_blinking_ || blink == shown_blink_)) {
+      return;
+    }
     last_frame_ = now;
     Present(false);
   }
@@ -207,6 +252,10 @@ class WindowMachine : public Machine {
     RenderPage(page_, blink, options_.render, pixels_.data());
     shown_generation_ = page_.generation;
     shown_blink_ = blink;
+    shown_blinking_ = false;
+    for (int i = 1; i < kVisibleBytes && !shown_blinking_; i += 2) {
+      shown_blinking_ = (page_.bytes[static_cast<std::size_t>(i)] & 0x80) != 0;
+    }
     dirty_ = false;
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 3);
     int w = 0, h = 0;
@@ -278,8 +327,11 @@ class WindowMachine : public Machine {
   std::vector<uint8_t> pixels_;
   uint64_t shown_generation_ = ~uint64_t{0};
   bool shown_blink_ = true;
+  bool shown_blinking_ = false;  // the page shown has blinking cells
+  bool input_arrived_ = false;   // a key came since the last wait
   bool dirty_ = true;
   double last_frame_ = -1;
+  double last_slot_ = -1;  // when a frame was last due, drawn or not
   double last_pump_ = -1;
   WritePacer pacer_;
   std::filesystem::path last_screenshot_;

@@ -41,6 +41,9 @@ check_installed() {
     [ -e "$prefix/$f" ] || fail "$f was not installed in $prefix"
   done
   [ -z "$(find "$prefix" -name 'kysreplay*')" ] || fail "kysreplay was installed in $prefix"
+  # kysmain looks for its window and sound module in ../<libdir>/zeko7000 from games/.
+  [ -n "$(find "$prefix" -path '*/lib*/zeko7000/zeko_sdl.so')" ] ||
+    fail "the SDL module was not installed beside the libraries in $prefix"
 
   local found
   found=$(login "$home" 'command -v zeko7000') || fail "zeko7000 is not found by name ($prefix)"

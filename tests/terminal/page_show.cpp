@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     machine->PollInput();
     const std::string key = machine->Keys().Take();
     if (key.empty()) {
-      machine->Idle();
+      machine->Idle(kNoDeadline);
       continue;
     }
     if (key == ExtendedKey(scan::F10)) break;

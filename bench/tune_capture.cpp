@@ -1,0 +1,148 @@
+// The background tune through the real sound path, captured by SDL's disk driver:
+// the game's own top-up trap on the real clock, every note sent kept beside what was
+// heard. Reports how far each heard note's onset and length are from the notes sent,
+// at top-ups and elsewhere, and how far the sample clock drifted from the game's.
+//   tune_capture [SECONDS] [RAW_FILE]      (default 60 s, a temporary file)
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/real_clock_machine.h"
+#include "platform/audio/sdl_audio.h"
+#include "run/game.h"
+#include "screen/console.h"
+#include "shared/shared_block.h"
+#include "show/music.h"
+#include "tests/tone_analysis.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+// A note stretched or shortened to take up drift (at most 2 % and 3 ms): a few ms.
+constexpr double kLengthTolerance = 0.003;
+
+struct Sent {
+  zeko::Tone tone;
+  int batch;  // notes sent by one Play call share a batch; a new batch is a top-up
+};
+
+class TuneMachine : public zeko::bench::RealClockMachine {
+ public:
+  explicit TuneMachine(zeko::AudioOutput* audio) : audio_(audio) {}
+  void Sound(const zeko::Tone& tone) override {
+    const double now = Now();
+    if (now - last_sent_ > 0.001) ++batch_;
+    last_sent_ = now;
+    sent.push_back({tone, batch_});
+    audio_->Play(tone);
+  }
+  std::vector<Sent> sent;
+
+ private:
+  zeko::AudioOutput* audio_;
+  double last_sent_ = -1;
+  int batch_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+  const std::filesystem::path file =
+      argc > 2 ? std::filesystem::path(argv[2])
+               : std::filesystem::temp_directory_path() / "zeko-tune-capture.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+
+  std::vector<Sent> sent;
+  {
+    std::unique_ptr<zeko::AudioOutput> audio = zeko::OpenSdlAudio();
+    if (!audio) {
+      std::fprintf(stderr, "tune_capture: SDL's disk audio driver did not open\n");
+      return 1;
+    }
+    TuneMachine machine(audio.get());
+    zeko::Game g(machine, zeko::LauncherBlock(zeko::kColourSegment));
+    zeko::StartMusic(g);
+    zeko::WaitSeconds(g, seconds);
+    sent = machine.sent;
+    // The notes still queued end within a second; the capture keeps them out.
+  }
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> samples;
+  int16_t s;
+  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s / 32768.0f);
+  if (argc <= 2) std::filesystem::remove(file);
+  const auto heard = zeko::test::FindTones(samples, kRate, 0.05f, 48);
+
+  std::vector<Sent> notes;
+  for (const Sent& n : sent) {
+    if (n.tone.frequency > 0 && n.tone.start < sent.back().tone.start) notes.push_back(n);
+  }
+  const std::size_t count = std::min(notes.size(), heard.size());
+  if (count < 10) {
+    std::fprintf(stderr, "tune_capture: only %zu notes heard\n", heard.size());
+    return 1;
+  }
+  // Heard notes and sent notes in step. The silence between two notes (a gap, or an
+  // overlap when negative) against the silence sent; each note's length against its
+  // sounding length; each onset interval against the interval sent (the drift taken up).
+  // A heard note is a little longer than sent (its softened edges and the filter's
+  // tail); lengths and silences are compared after taking off that common bias.
+  std::vector<double> bias;
+  for (std::size_t i = 0; i < count; ++i) {
+    bias.push_back(static_cast<double>(heard[i].end - heard[i].start) / kRate -
+                   notes[i].tone.sounding);
+  }
+  std::nth_element(bias.begin(), bias.begin() + static_cast<std::ptrdiff_t>(count / 2), bias.end());
+  const double edge_bias = bias[count / 2];
+  // Each onset interval against the interval sent: the tempo correction (a few ms a
+  // note while the clocks drift) shows at every boundary alike; a gap or an overlap at
+  // a top-up shows as a top-up boundary that differs from the others.
+  std::vector<double> onset(count - 1), steady;
+  std::vector<bool> topup(count - 1);
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    onset[i] = static_cast<double>(heard[i + 1].start - heard[i].start) / kRate -
+               (notes[i + 1].tone.start - notes[i].tone.start);
+    topup[i] = notes[i + 1].batch != notes[i].batch;
+    if (!topup[i]) steady.push_back(onset[i]);
+  }
+  std::nth_element(steady.begin(), steady.begin() + static_cast<std::ptrdiff_t>(steady.size() / 2),
+                   steady.end());
+  const double usual = steady.empty() ? 0 : steady[steady.size() / 2];
+  double worst_topup = 0, worst_onset = 0, worst_length = 0;
+  int topups = 0, over_topup = 0, over_length = 0;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    worst_onset = std::max(worst_onset, std::fabs(onset[i]));
+    if (topup[i]) {
+      ++topups;
+      const double error = std::fabs(onset[i] - usual);
+      worst_topup = std::max(worst_topup, error);
+      if (error > 0.002) ++over_topup;
+    }
+    const double length = static_cast<double>(heard[i].end - heard[i].start) / kRate;
+    const double length_error = std::fabs(length - edge_bias - notes[i].tone.sounding);
+    worst_length = std::max(worst_length, length_error);
+    if (length_error > kLengthTolerance) ++over_length;
+  }
+  const double heard_span = static_cast<double>(heard[count - 1].start - heard[0].start) / kRate;
+  const double sent_span = notes[count - 1].tone.start - notes[0].tone.start;
+  std::printf("tune captured: %.0f s, %zu notes sent, %zu heard, %d top-ups\n", seconds,
+              notes.size(), heard.size(), topups);
+  std::printf("gap or overlap at top-ups:  worst %.2f ms, %d over 2 ms\n", worst_topup * 1000,
+              over_topup);
+  std::printf("note length against sent:   worst %.2f ms, %d over %.0f ms\n", worst_length * 1000,
+              over_length, kLengthTolerance * 1000);
+  std::printf("(heard notes are %+.2f ms longer than sent: their softened edges)\n",
+              edge_bias * 1000);
+  std::printf("drift taken up per note:    worst %.2f ms\n", worst_onset * 1000);
+  std::printf("sample clock against game clock: %+.2f %% over the capture\n",
+              (heard_span / sent_span - 1) * 100);
+  return over_topup == 0 && over_length == 0 ? 0 : 2;
+}

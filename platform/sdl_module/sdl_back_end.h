@@ -1,0 +1,34 @@
+// The SDL2 back ends (the window and the sound device) as a module loaded at run time:
+// SDL and the fifty libraries it brings are paid for only by a game that uses them,
+// never by --help, --version or a muted game in the terminal.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/sdl_audio.h"
+#include "platform/audio_output.h"
+#include "platform/machine.h"
+#include "platform/window/window_machine.h"
+
+namespace zeko {
+
+struct SdlBackEnd {
+  // The default sound device, or nullptr when there is none (see OpenSdlAudio).
+  std::unique_ptr<AudioOutput> (*open_audio)(AudioClock clock);
+  // The window front end; throws std::runtime_error when no window can be opened.
+  std::unique_ptr<Machine> (*open_window)(const WindowOptions& options, AudioOutput* audio);
+};
+
+// The module's file name, beside the programs in the build and in the installed
+// library folder.
+inline constexpr const char* kSdlModuleName = "zeko_sdl.so";
+
+// Loads the module once (later calls return the same table). nullptr with *error set
+// when it is missing or broken. Safe to call from any thread.
+const SdlBackEnd* LoadSdlBackEnd(std::string* error);
+
+}  // namespace zeko
+
+// The module's one entry point, looked up by name.
+extern "C" const zeko::SdlBackEnd* zeko_sdl_back_end();

@@ -1,0 +1,50 @@
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "platform/sdl_module/sdl_back_end.h"
+
+namespace zeko {
+namespace {
+
+struct Loaded {
+  const SdlBackEnd* back_end = nullptr;
+  std::string error;
+};
+
+Loaded Load() {
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  // Beside the program in the build folder; in the library folder once installed.
+  const std::filesystem::path places[] = {folder / kSdlModuleName,
+                                          folder / ZEKO_SDL_MODULE_INSTALLED / kSdlModuleName};
+  std::string why = std::string("no ") + kSdlModuleName + " beside " + folder.string();
+  for (const std::filesystem::path& place : places) {
+    if (!std::filesystem::exists(place, ec)) continue;
+    void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      why = dlerror();
+      continue;
+    }
+    using Entry = const SdlBackEnd* (*)();
+    if (auto entry = reinterpret_cast<Entry>(dlsym(module, "zeko_sdl_back_end"))) {
+      return Loaded{entry(), {}};
+    }
+    why = place.string() + " is not the game's SDL module";
+  }
+  return Loaded{nullptr, why};
+}
+
+}  // namespace
+
+const SdlBackEnd* LoadSdlBackEnd(std::string* error) {
+  static std::once_flag once;
+  static Loaded loaded;
+  std::call_once(once, [] { loaded = Load(); });
+  if (loaded.back_end == nullptr && error != nullptr) *error = loaded.error;
+  return loaded.back_end;
+}
+
+}  // namespace zeko
