@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "run/game.h"
 #include "game/main_flow.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/real_clock.h"
 #include "platform/window/window_machine.h"
+#include "run/game.h"
 #include "shared/shared_block.h"
 
 namespace {
@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
   try {
     std::unique_ptr<zeko::AudioOutput> audio = zeko::OpenSdlAudio();
-    std::unique_ptr<zeko::Machine> machine = zeko::OpenWindowMachine({}, audio.get());
+    zeko::OpenedMachine opened = zeko::OpenWindowMachine({}, audio.get());
+    if (!opened) throw std::runtime_error(opened.error);
+    std::unique_ptr<zeko::Machine> machine = std::move(*opened.value);
     std::printf("window open, audio %s\n", audio ? "on" : "unavailable");
     std::fflush(stdout);
     // The game never returns from its attract loop by itself: end the process on time,

@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,38 +41,23 @@ void OpenAudio(bool mute, zeko::AudioRelay& relay) {
   });
 }
 
-// The front end the game runs on. Closing it gives the display back.
-struct FrontEnd {
-  std::unique_ptr<Machine> machine;
-  std::function<void()> close;
-};
-
-FrontEnd OpenFrontEnd(const zeko::ProgramOptions& options, const zeko::SharedBlock& block,
-                      AudioOutput* audio, std::string* error) {
-  if (options.window) {
-    std::string why;
-    const zeko::SdlBackEnd* sdl = zeko::LoadSdlBackEnd(&why);
-    if (sdl == nullptr) {
-      *error = zeko::Tr("this kysmain has no window front end") + " (" + why + ")";
-      return {};
-    }
-    zeko::WindowOptions window;
-    window.render.mono = zeko::IsMono(block);
-    window.render.no_blink = options.no_blink;
-    window.render.phosphor = zeko::ParsePhosphor(options.phosphor).value_or(zeko::Phosphor::Green);
-    window.aspect = options.aspect;
-    try {
-      return FrontEnd{sdl->open_window(window, audio), [] {}};
-    } catch (const std::exception& e) {
-      *error = e.what();
-      return {};
-    }
+// The one place a front end is chosen: the terminal, or the window from the SDL module.
+zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
+                                 const zeko::SharedBlock& block, AudioOutput* audio) {
+  zeko::FrontEndOptions front;
+  front.mono = zeko::IsMono(block);
+  front.no_blink = options.no_blink;
+  front.audio = audio;
+  front.aspect = options.aspect;
+  front.phosphor = options.phosphor;
+  if (!options.window) return zeko::OpenTerminal(front);
+  std::string why;
+  const zeko::SdlBackEnd* sdl = zeko::LoadSdlBackEnd(&why);
+  if (sdl == nullptr) {
+    return zeko::OpenedMachine::Failed(zeko::Tr("this kysmain has no window front end") + " (" +
+                                       why + ")");
   }
-  std::unique_ptr<zeko::TerminalMachine> terminal =
-      zeko::TerminalMachine::Open({zeko::IsMono(block), audio, options.no_blink}, error);
-  if (!terminal) return {};
-  zeko::TerminalMachine* raw = terminal.get();
-  return FrontEnd{std::move(terminal), [raw] { raw->Close(); }};
+  return sdl->open_window(front);
 }
 
 }  // namespace
@@ -101,8 +85,8 @@ int main(int argc, char** argv) {
   zeko::SharedBlock block = zeko::LauncherBlock(zeko::kColourSegment);
   if (options.block_fd >= 0) {
     const zeko::DecodeResult handed = zeko::ReadBlockFromFd(options.block_fd);
-    if (!handed.block) return Fail(2, handed.error);
-    block = *handed.block;
+    if (!handed.value) return Fail(2, handed.error);
+    block = *handed.value;
   }
   // Held from the start, so menu choice 3 starts this very program even after the file
   // on disk has been replaced.
@@ -117,26 +101,26 @@ int main(int argc, char** argv) {
   }
 
   zeko::AudioRelay audio;
-  FrontEnd front = OpenFrontEnd(options, block, &audio, &error);
-  if (!front.machine) return Fail(1, error);
+  zeko::OpenedMachine opened = OpenFrontEnd(options, block, &audio);
+  if (!opened) return Fail(1, opened.error);
+  std::unique_ptr<Machine> machine = std::move(*opened.value);
   OpenAudio(options.mute, audio);
 
   zeko::SharedBlock next;
   try {
-    auto game = std::make_unique<zeko::Game>(*front.machine, block);
+    auto game = std::make_unique<zeko::Game>(*machine, block);
     if (!options.scores.empty()) zeko::KeepScores(*game, options.scores);
     zeko::RunMain(*game);
     next = game->state.block;
   } catch (const zeko::FatalError& e) {
-    front.close();
+    machine.reset();  // gives the display back before the line is written
     return Fail(1, e.what());
   } catch (const std::exception& e) {
-    front.close();
+    machine.reset();
     return Fail(1, zeko::Tr("internal error: {1}", {e.what()}));
   }
   // Menu choice 3: a fresh run of this same program with the block.
-  front.close();
-  front.machine.reset();
+  machine.reset();
   audio.Close();
   return Fail(1, zeko::ExecWithBlock(self, argv[0], next, options.pass_on, lock));
 }

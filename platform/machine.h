@@ -40,6 +40,8 @@ class Machine {
   virtual void Sound(const Tone& tone) = 0;
   // Forget notes that have not started yet (the program is restarting).
   virtual void Silence() {}
+  // Frames that changed what the player sees so far (for measurements and tests).
+  virtual uint64_t FramesDrawn() const { return 0; }
 
  protected:
   TextPage page_;

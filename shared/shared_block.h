@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/result.h"
+
 namespace zeko {
 
 inline constexpr float kColourSegment = -18432.0f;  // 16-bit pattern 0xB800
@@ -37,10 +39,7 @@ inline constexpr std::size_t kMaxEncodedName = 16;
 
 std::vector<uint8_t> EncodeBlock(const SharedBlock& block);
 
-struct DecodeResult {
-  std::optional<SharedBlock> block;
-  std::string error;  // one line, set when block is empty
-};
+using DecodeResult = Result<SharedBlock>;
 // Validates everything: magic, sizes, string lengths, numbers. Never reads past the data.
 DecodeResult DecodeBlock(const uint8_t* data, std::size_t size);
 

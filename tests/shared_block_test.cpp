@@ -39,8 +39,8 @@ TEST(SharedBlock, RoundTripIsExact) {
   const SharedBlock b = Sample();
   const std::vector<uint8_t> bytes = EncodeBlock(b);
   const DecodeResult r = DecodeBlock(bytes.data(), bytes.size());
-  ASSERT_TRUE(r.block.has_value()) << r.error;
-  EXPECT_EQ(*r.block, b);
+  ASSERT_TRUE(r.value.has_value()) << r.error;
+  EXPECT_EQ(*r.value, b);
 }
 
 TEST(SharedBlock, MalformedBlocksAreRejectedWithOneLine) {
@@ -81,7 +81,7 @@ TEST(SharedBlock, MalformedBlocksAreRejectedWithOneLine) {
   };
   for (const Case& c : cases) {
     const DecodeResult r = DecodeBlock(c.bytes.data(), c.bytes.size());
-    EXPECT_FALSE(r.block.has_value()) << c.what;
+    EXPECT_FALSE(r.value.has_value()) << c.what;
     EXPECT_FALSE(r.error.empty()) << c.what;
     EXPECT_EQ(r.error.find('\n'), std::string::npos) << c.what;
   }

@@ -134,6 +134,7 @@ class WindowMachineTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     options_.screenshot_folder = folder_;
     options_.on_close = [] { throw Closed{}; };
+    options_.on_screenshot = [this](const std::filesystem::path& path) { last_shot_ = path; };
   }
   void TearDown() override {
     machine_.reset();
@@ -141,7 +142,11 @@ class WindowMachineTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ec);
   }
 
-  void Open() { machine_ = OpenWindowMachine(options_, nullptr); }
+  void Open(AudioOutput* audio = nullptr) {
+    OpenedMachine opened = OpenWindowMachine(options_, audio);
+    ASSERT_TRUE(opened) << opened.error;
+    machine_ = std::move(*opened.value);
+  }
 
   // Lets the machine run its loop for a while, as a waiting game would.
   void Run(int milliseconds) {
@@ -160,6 +165,7 @@ class WindowMachineTest : public ::testing::Test {
   std::filesystem::path folder_;
   WindowOptions options_;
   std::unique_ptr<Machine> machine_;
+  std::filesystem::path last_shot_;  // the last screenshot the window told of
 };
 
 void Put(TextPage& page, int row, int col, uint8_t code, uint8_t attr) {
@@ -176,7 +182,7 @@ TEST_F(WindowMachineTest, ShiftF12ScreenshotShowsTheHeadlessRenderingScaledAndCe
   ++page.generation;
   Run(100);
   Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
-  const auto path = LastScreenshot(*machine_);
+  const auto path = last_shot_;
   ASSERT_FALSE(path.empty());
   std::string error;
   const auto shot = ReadPng(path, &error);
@@ -201,7 +207,7 @@ TEST_F(WindowMachineTest, ShiftF12ScreenshotShowsTheHeadlessRenderingScaledAndCe
 
   // A second Shift+F12 does not overwrite the first picture.
   Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
-  EXPECT_NE(LastScreenshot(*machine_), path);
+  EXPECT_NE(last_shot_, path);
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
@@ -213,7 +219,7 @@ TEST_F(WindowMachineTest, ScreenshotNeverWritesThroughALinkPlantedUnderTheNextNa
   Open();
   Run(50);
   Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
-  const auto path = LastScreenshot(*machine_);
+  const auto path = last_shot_;
   EXPECT_EQ(path.filename(), "zeko7000-0002.png");
   EXPECT_TRUE(ReadPng(path));
   EXPECT_FALSE(std::filesystem::exists(target));
@@ -233,7 +239,7 @@ TEST_F(WindowMachineTest, BetweenWholeFactorsThePageFillsTheWindowAndShiftF12Say
   SDL_SetWindowSize(window, 1280, 720);  // 1.78 times the page: no whole factor fits well
   Run(300);
   Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
-  const auto path = LastScreenshot(*machine_);
+  const auto path = last_shot_;
   const auto shot = ReadPng(path);
   ASSERT_TRUE(shot);
   ASSERT_EQ(shot->width, 1280);
@@ -290,7 +296,7 @@ struct RecordingAudio : AudioOutput {
 
 TEST_F(WindowMachineTest, NotesGoToTheSoundOutputOnItsClock) {
   RecordingAudio audio;
-  machine_ = OpenWindowMachine(options_, &audio);
+  Open(&audio);
   // Tone::start is compared with the sound output's clock: steady_clock since its epoch.
   const double steady =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -307,7 +313,7 @@ TEST_F(WindowMachineTest, DirectWritesAreSeenAsTheyHappenAndAStillPageIsNotRedra
   Run(100);
   // A box's worth of direct writes: paced like slow video memory, so frames show the
   // page while it is being written, at most one each 1/60 s.
-  const uint64_t before = FramesShown(*machine_);
+  const uint64_t before = machine_->FramesDrawn();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 1000; ++i) {
     machine_->Page().bytes[static_cast<std::size_t>(2 * i)] = 0xDB;
@@ -316,16 +322,16 @@ TEST_F(WindowMachineTest, DirectWritesAreSeenAsTheyHappenAndAStillPageIsNotRedra
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const uint64_t during = FramesShown(*machine_) - before;
+  const uint64_t during = machine_->FramesDrawn() - before;
   EXPECT_GE(seconds, 1000 * kDirectWriteSeconds * 0.9);
   EXPECT_GE(during, 5u) << "the writes were not seen while they happened";
   EXPECT_LE(during, static_cast<uint64_t>(seconds * 60) + 2) << "more than 60 frames a second";
 
   // A still page: a waiting game redraws only when the blink phase turns.
   Run(50);
-  const uint64_t still = FramesShown(*machine_);
+  const uint64_t still = machine_->FramesDrawn();
   Run(300);
-  EXPECT_LE(FramesShown(*machine_) - still, 2u);
+  EXPECT_LE(machine_->FramesDrawn() - still, 2u);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace zeko {
 struct SdlBackEnd {
   // The default sound device, or nullptr when there is none (see OpenSdlAudio).
   std::unique_ptr<AudioOutput> (*open_audio)(AudioClock clock);
-  // The window front end; throws std::runtime_error when no window can be opened.
-  std::unique_ptr<Machine> (*open_window)(const WindowOptions& options, AudioOutput* audio);
+  // The window front end.
+  FrontEndOpener open_window;
 };
 
 // The module's file name, beside the programs in the build and in the installed

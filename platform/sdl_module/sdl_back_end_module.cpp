@@ -6,7 +6,7 @@ std::unique_ptr<zeko::AudioOutput> OpenAudio(zeko::AudioClock clock) {
   return zeko::OpenSdlAudio(std::move(clock));
 }
 
-const zeko::SdlBackEnd kBackEnd{&OpenAudio, &zeko::OpenWindowMachine};
+const zeko::SdlBackEnd kBackEnd{&OpenAudio, &zeko::OpenWindow};
 
 }  // namespace
 

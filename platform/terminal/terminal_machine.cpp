@@ -50,11 +50,17 @@ TerminalMachine::TerminalMachine(const TerminalOptions& options) : options_(opti
 
 TerminalMachine::~TerminalMachine() { Close(); }
 
-std::unique_ptr<TerminalMachine> TerminalMachine::Open(const TerminalOptions& options,
-                                                       std::string* error) {
+Result<std::unique_ptr<TerminalMachine>> TerminalMachine::Open(const TerminalOptions& options) {
   std::unique_ptr<TerminalMachine> machine(new TerminalMachine(options));
-  if (!machine->Start(error)) return nullptr;
-  return machine;
+  std::string error;
+  if (!machine->Start(&error)) return Result<std::unique_ptr<TerminalMachine>>::Failed(error);
+  return {std::move(machine), ""};
+}
+
+OpenedMachine OpenTerminal(const FrontEndOptions& options) {
+  Result<std::unique_ptr<TerminalMachine>> opened = TerminalMachine::Open(options);
+  if (!opened) return OpenedMachine::Failed(opened.error);
+  return {std::move(*opened.value), ""};
 }
 
 bool TerminalMachine::Start(std::string* error) {

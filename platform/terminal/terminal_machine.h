@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio_output.h"
+#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/real_clock.h"
 #include "platform/sound_switch.h"
@@ -19,17 +20,14 @@
 
 namespace zeko {
 
-struct TerminalOptions {
-  bool mono = false;             // render as a monochrome adapter does
-  AudioOutput* audio = nullptr;  // not owned; nullptr drops every note
-  bool no_blink = false;         // bit 7 is a bright background, never blinking
-};
+// The terminal takes the front ends' common options and has none of its own.
+using TerminalOptions = FrontEndOptions;
 
 class TerminalMachine : public Machine {
  public:
-  // Takes over the terminal. Returns nullptr with *error set (one line) when the
-  // terminal cannot be used (no terminal, unknown or dumb TERM).
-  static std::unique_ptr<TerminalMachine> Open(const TerminalOptions& options, std::string* error);
+  // Takes over the terminal, or says in one line why it cannot be used (no terminal,
+  // unknown or dumb TERM). The terminal is given back when the machine is destroyed.
+  static Result<std::unique_ptr<TerminalMachine>> Open(const TerminalOptions& options);
   ~TerminalMachine() override;
 
   TerminalMachine(const TerminalMachine&) = delete;
@@ -50,7 +48,7 @@ class TerminalMachine : public Machine {
   // Draws a frame now if anything on it changed, whatever the frame pacing says.
   void Flush();
   // Frames that changed the screen so far (for measurements).
-  uint64_t FramesDrawn() const { return frames_; }
+  uint64_t FramesDrawn() const override { return frames_; }
 
  private:
   explicit TerminalMachine(const TerminalOptions& options);
@@ -108,5 +106,8 @@ class TerminalMachine : public Machine {
   WritePacer pacer_;
   uint64_t frames_ = 0;
 };
+
+// The terminal as a front end, opened as every front end is.
+OpenedMachine OpenTerminal(const FrontEndOptions& options);
 
 }  // namespace zeko

@@ -159,8 +159,7 @@ class WindowMachine : public Machine {
   void Sound(const Tone& tone) override { sound_.Play(tone); }
   void Silence() override { sound_.Silence(); }
 
-  const std::filesystem::path& LastShot() const { return last_screenshot_; }
-  uint64_t Frames() const { return frames_; }
+  uint64_t FramesDrawn() const override { return frames_; }
 
  private:
   void Close() {
@@ -287,7 +286,7 @@ class WindowMachine : public Machine {
       if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
     }
     const bool saved = WritePng(path, shot);
-    if (saved) last_screenshot_ = path;
+    if (saved && options_.on_screenshot) options_.on_screenshot(path);
     // The player is told in the title bar for a few seconds: the game's screen is not ours.
     std::error_code ec;
     const std::string where = std::filesystem::absolute(path, ec).string();
@@ -334,24 +333,27 @@ class WindowMachine : public Machine {
   double last_slot_ = -1;  // when a frame was last due, drawn or not
   double last_pump_ = -1;
   WritePacer pacer_;
-  std::filesystem::path last_screenshot_;
   uint64_t frames_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Machine> OpenWindowMachine(const WindowOptions& options, AudioOutput* audio) {
-  return std::make_unique<WindowMachine>(options, audio);
+OpenedMachine OpenWindowMachine(const WindowOptions& options, AudioOutput* audio) {
+  try {
+    return {std::make_unique<WindowMachine>(options, audio), ""};
+  } catch (const std::runtime_error& e) {
+    return OpenedMachine::Failed(e.what());
+  }
 }
 
-std::filesystem::path LastScreenshot(const Machine& window_machine) {
-  const auto* m = dynamic_cast<const WindowMachine*>(&window_machine);
-  return m ? m->LastShot() : std::filesystem::path{};
-}
-
-uint64_t FramesShown(const Machine& window_machine) {
-  const auto* m = dynamic_cast<const WindowMachine*>(&window_machine);
-  return m ? m->Frames() : 0;
+OpenedMachine OpenWindow(const FrontEndOptions& options) {
+  WindowOptions window;
+  window.render.mono = options.mono;
+  window.render.no_blink = options.no_blink;
+  window.render.phosphor = ParsePhosphor(options.phosphor).value_or(Phosphor::Green);
+  window.aspect = options.aspect;
+  window.fullscreen = options.fullscreen;
+  return OpenWindowMachine(window, options.audio);
 }
 
 }  // namespace zeko

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/audio_output.h"
+#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/window/vga_renderer.h"
 
@@ -23,15 +24,14 @@ struct WindowOptions {
   // Closing the window or Ctrl+C. Unset: the window is closed, SDL shut down and the
   // program ends by SIGINT, as Ctrl+C ends the terminal front end.
   std::function<void()> on_close;
+  // Told of each screenshot Shift+F12 has written.
+  std::function<void(const std::filesystem::path&)> on_screenshot;
 };
 
-// Throws std::runtime_error when no window can be opened (no display).
-std::unique_ptr<Machine> OpenWindowMachine(const WindowOptions& options, AudioOutput* audio);
-
-// The last screenshot Shift+F12 has written (empty before the first), for the caller of a
-// machine made by OpenWindowMachine.
-std::filesystem::path LastScreenshot(const Machine& window_machine);
-// How many frames the window has drawn so far.
-uint64_t FramesShown(const Machine& window_machine);
+// The window with all its settings, or one line saying why none can be opened (no
+// display). Closing the machine closes the window.
+OpenedMachine OpenWindowMachine(const WindowOptions& options, AudioOutput* audio);
+// The window as a front end, opened as every front end is.
+OpenedMachine OpenWindow(const FrontEndOptions& options);
 
 }  // namespace zeko

@@ -9,11 +9,11 @@
 int main(int argc, char** argv) {
   const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, true);
   const zeko::DecodeResult handed = zeko::ReadBlockFromFd(options.block_fd);
-  if (!handed.block) {
+  if (!handed.value) {
     std::fprintf(stderr, "%s\n", handed.error.c_str());
     return 2;
   }
-  const std::vector<uint8_t> bytes = zeko::EncodeBlock(*handed.block);
+  const std::vector<uint8_t> bytes = zeko::EncodeBlock(*handed.value);
   const uint32_t size = static_cast<uint32_t>(bytes.size());
   std::fwrite(&size, sizeof size, 1, stdout);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);

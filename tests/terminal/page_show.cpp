@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--caps") == 0) caps = true;
     if (std::strcmp(argv[i], "--curtain") == 0 && i + 1 < argc) curtain_report = argv[++i];
   }
-  std::string error;
-  auto machine = TerminalMachine::Open(options, &error);
-  if (!machine) {
-    std::fprintf(stderr, "page_show: %s\n", error.c_str());
+  auto opened = TerminalMachine::Open(options);
+  if (!opened) {
+    std::fprintf(stderr, "page_show: %s\n", opened.error.c_str());
     return 1;
   }
+  std::unique_ptr<TerminalMachine>& machine = *opened.value;
   TextPage& page = machine->Page();
   test::FillFixturePage(page);
   machine->Keys().SetCapsLock(caps);

@@ -106,8 +106,8 @@ TEST(ProgramStart, BlockSurvivesTheHandOverWithTheArguments) {
   ASSERT_GE(run.out.size(), 4 + size);
   const DecodeResult decoded =
       DecodeBlock(reinterpret_cast<const uint8_t*>(run.out.data()) + 4, size);
-  ASSERT_TRUE(decoded.block) << decoded.error;
-  EXPECT_EQ(*decoded.block, block);
+  ASSERT_TRUE(decoded.value) << decoded.error;
+  EXPECT_EQ(*decoded.value, block);
   EXPECT_EQ(run.out.substr(4 + size), "--mute\n--odd\n");
 }
 
@@ -166,8 +166,8 @@ TEST(ProgramStart, LaunchersStartKysmainFromTheirOwnFolder) {
     const std::string bytes = ReadFile(folder / "block");
     const DecodeResult decoded =
         DecodeBlock(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ASSERT_TRUE(decoded.block) << decoded.error;
-    EXPECT_EQ(*decoded.block, LauncherBlock(segment));
+    ASSERT_TRUE(decoded.value) << decoded.error;
+    EXPECT_EQ(*decoded.value, LauncherBlock(segment));
     EXPECT_FALSE(fs::exists(elsewhere / "args"));
   }
 }

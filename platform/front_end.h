@@ -1,0 +1,29 @@
+// What every front end (the terminal, the window) is opened with and gives back: the
+// same options in, the machine out or one line saying why not. The machine gives its
+// display back when it is destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/audio_output.h"
+#include "platform/machine.h"
+#include "shared/result.h"
+
+namespace zeko {
+
+struct FrontEndOptions {
+  bool mono = false;             // as the mono launcher's display shows the page
+  bool no_blink = false;         // bit 7 is a bright background, never blinking
+  AudioOutput* audio = nullptr;  // not owned; nullptr drops every note
+  // The window's own: 4:3 as a CRT showed it, full screen, the mono phosphor
+  // ("green", "amber" or "white"; empty is green).
+  bool aspect = false;
+  bool fullscreen = false;
+  std::string phosphor;
+};
+
+using OpenedMachine = Result<std::unique_ptr<Machine>>;
+using FrontEndOpener = OpenedMachine (*)(const FrontEndOptions& options);
+
+}  // namespace zeko
