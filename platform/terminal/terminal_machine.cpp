@@ -4,12 +4,8 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <linux/kd.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -183,57 +179,6 @@ void TerminalMachine::PollInput() {
     echo_pending_ = echo_pending_ || !Keys().Empty();
   }
   RenderIfDue();
-}
-
-void TerminalMachine::ReadInput() {
-  const double now = Now();
-  last_poll_ = now;
-  for (const char c : typeahead_) decoder_.Feed(static_cast<uint8_t>(c), now, decoded_);
-  typeahead_.clear();
-  int key;
-  while ((key = getch()) != ERR) {
-    if (key == KEY_RESIZE) {
-      HandleResize();
-    } else if (key >= 0 && key <= 0xFF) {
-      decoder_.Feed(static_cast<uint8_t>(key), now, decoded_);
-    }
-  }
-  decoder_.Expire(now, decoded_);
-  DeliverKeys();
-  CheckSignals();
-}
-
-std::optional<bool> TerminalMachine::ConsoleCapsLock() const {
-#ifdef __linux__
-  char flags = 0;
-  if (ioctl(STDIN_FILENO, KDGKBLED, &flags) == 0) return (flags & K_CAPSLOCK) != 0;
-#endif
-  return std::nullopt;
-}
-
-void TerminalMachine::DeliverKeys() {
-  if (decoded_.empty()) return;
-  // On the Linux console the keyboard's own Caps Lock is known: a press of it
-  // switches the game's Caps Lock, as the key does on the PC.
-  std::optional<bool> caps;
-  if (console_) caps = ConsoleCapsLock();
-  if (caps && *caps != console_caps_) {
-    console_caps_ = *caps;
-    Keys().SetCapsLock(!Keys().CapsLock());
-  }
-  for (const TerminalKey& key : decoded_) {
-    if (key.ch == 3) {  // Ctrl+C: raw mode delivers it as a character
-      decoded_.clear();
-      RequestEnd(SIGINT);
-      CheckSignals();
-    }
-    if (key.ch == kSoundKey && key.scan == 0) {  // Ctrl+P: the sound switch, not a key
-      sound_.Toggle();
-      continue;
-    }
-    DeliverTerminalKey(key, caps, Keys());
-  }
-  decoded_.clear();
 }
 
 void TerminalMachine::Idle(double until) {
