@@ -19,7 +19,8 @@ void TerminalMachine::ReadInput() {
   for (const char c : typeahead_) decoder_.Feed(static_cast<uint8_t>(c), now, decoded_);
   typeahead_.clear();
   int key;
-  while ((key = getch()) != ERR) {
+  WINDOW* keyboard = keyboard_ != nullptr ? static_cast<WINDOW*>(keyboard_) : stdscr;
+  while ((key = wgetch(keyboard)) != ERR) {
     if (key == KEY_RESIZE) {
       HandleResize();
     } else if (key >= 0 && key <= 0xFF) {

@@ -111,15 +111,29 @@ bool TerminalMachine::Start(std::string* error) {
   }
   screen_ = screen;
   BeginSession();
+  // Until a program has once left and come back, ncurses writes out its buffer after
+  // every cursor move: a frame went out as a write per row (and the roulette's digit
+  // as two). Leaving and coming back at once, before colours or anything else are set
+  // up, makes every frame after it one write.
+  endwin();
+  doupdate();
 
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // Keys are read through a pad: reading through stdscr would refresh it first and
+  // send cells the frame pacing holds back (the cleared page before the title).
+  WINDOW* keyboard = newpad(1, 1);
+  keyboard_ = keyboard;
   // Keys are decoded from the raw bytes (terminal_keys): the terminal description
   // often does not match the terminal, and its sequences must never be typed as text.
   keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
+  if (keyboard != nullptr) {
+    keypad(keyboard, FALSE);
+    nodelay(keyboard, TRUE);
+  }
   // A frame is always finished: ncurses would otherwise stop drawing to look for
   // typeahead, cutting a frame into pieces with a poll between them.
   typeahead(-1);
@@ -135,7 +149,11 @@ bool TerminalMachine::Start(std::string* error) {
   look_.utf8 = utf8;
   look_.SetUpColours();
   open_ = true;
+  // The cleared terminal is not sent on its own: it goes out with the first page drawn
+  // (the title, a few milliseconds later), or a frame's time later should none come.
+  holding_clear_ = true;
   HandleResize();
+  holding_clear_ = false;
   // Clearing the terminal is not a page frame: the first page drawn (the title) must
   // not wait a frame's time behind it.
   last_frame_ = -1;
@@ -146,6 +164,8 @@ void TerminalMachine::Close() {
   if (!open_) return;
   open_ = false;
   curs_set(1);
+  if (keyboard_ != nullptr) delwin(static_cast<WINDOW*>(keyboard_));
+  keyboard_ = nullptr;
   endwin();
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
@@ -210,6 +230,10 @@ void TerminalMachine::Idle(double until) {
   if (ppoll(&input, 1, &timeout, nullptr) != 0 || decoder_.Pending()) {
     ReadInput();
     echo_pending_ = true;
+  } else {
+    // The input was watched all through the sleep and nothing came: PollInput's
+    // backstop need not ask ncurses again (a poll every other roulette frame).
+    last_poll_ = Now();
   }
   // A terminal that is gone (closed without a hang-up signal reaching us) ends the
   // game as Ctrl+C does, instead of polling a dead descriptor for ever.
@@ -360,6 +384,7 @@ void TerminalMachine::Render(bool force) {
   // Frames are paced from the last one sent, so a lone change after a quiet spell (a
   // typed key) is drawn at once and a stream of them at most 60 a second. Changes no
   // one can see ride along with the next frame, or go out a frame's time later.
+  if (holding_clear_) return;
   if (changed || (unsent_ && now - unsent_since_ >= kFrameSeconds)) SendFrame(now);
 }
 

@@ -73,8 +73,9 @@ class TerminalMachine : public Machine {
   SoundSwitch sound_{options_.audio};
   TerminalLook look_;
   bool open_ = false;
-  void* screen_ = nullptr;   // ncurses' SCREEN, freed when the terminal is given back
-  std::string saved_ctype_;  // the locale's character type, when it had to change
+  void* screen_ = nullptr;    // ncurses' SCREEN, freed when the terminal is given back
+  void* keyboard_ = nullptr;  // the pad keys are read through (see Start)
+  std::string saved_ctype_;   // the locale's character type, when it had to change
   TerminalKeyDecoder decoder_;
   std::vector<TerminalKey> decoded_;
   std::string typeahead_;      // typed while the start-up asked the terminal a question
@@ -92,7 +93,8 @@ class TerminalMachine : public Machine {
   // frame rather than costing a frame of its own.
   std::array<uint64_t, kVisibleBytes / 2> drawn_as_{};
   std::array<uint64_t, kVisibleBytes / 2> looks_as_{};
-  bool unsent_ = false;  // cells drawn that no frame has sent yet
+  bool unsent_ = false;         // cells drawn that no frame has sent yet
+  bool holding_clear_ = false;  // starting: the cleared page waits for the first page
   double unsent_since_ = 0;
   bool shown_valid_ = false;
   bool blink_visible_ = false;  // the last frame had blinking cells on it
