@@ -29,7 +29,6 @@ import argparse
 import ctypes
 import fcntl
 import os
-import pty
 import random
 import re
 import select
@@ -103,20 +102,31 @@ class Screen:
 class Program:
     """One run of a launcher in a pseudo-terminal of ROWS x COLUMNS."""
 
-    def __init__(self, game_dir, argv, env_extra=None, wrap=None):
+    def __init__(self, game_dir, argv, env_extra=None, wrap=None, raw_output=False):
         env = dict(os.environ)
         env.update({"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
         env.update(env_extra or {})
         command = (wrap or []) + argv
-        self.start = time.monotonic()
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-                os.chdir(game_dir)
-                os.execvpe(command[0], command, env)
-            finally:
-                os._exit(127)
+        # posix_spawn (a vfork) rather than fork: forking this interpreter takes 10-15 ms
+        # on the test machine, which would be counted as the program's start-up.
+        self.fd, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        if raw_output:  # bytes reach the terminal as written, as the game sets it
+            mode = termios.tcgetattr(slave)
+            mode[1] &= ~termios.OPOST
+            termios.tcsetattr(slave, termios.TCSANOW, mode)
+        slave_name = os.ttyname(slave)
+        here = os.getcwd()
+        os.chdir(game_dir)
+        try:
+            self.start = time.monotonic()
+            # A new session whose first terminal opened becomes its controlling one.
+            self.pid = os.posix_spawnp(command[0], command, env, setsid=True, file_actions=[
+                (os.POSIX_SPAWN_OPEN, 0, slave_name, os.O_RDWR, 0),
+                (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)])
+        finally:
+            os.chdir(here)
+            os.close(slave)
         self.screen = Screen(ROWS, COLUMNS)
         self.bytes = 0
         self.reads = []  # (time, byte count) of every read from the terminal
@@ -239,27 +249,59 @@ def title_page_cells(game_dir):
     return cells
 
 
+def first_full_frame(args, argv, env, cells, raw_output=False, seconds=0.4):
+    """Seconds from just before the fork until the read that completed the title page,
+    and every byte read until then. The output is only read and timed while the
+    program starts; it is decoded afterwards, so decoding it cannot delay a read."""
+    p = Program(args.game, argv, env, raw_output=raw_output)
+    chunks = []
+    end = p.start + seconds
+    while True:
+        left = end - time.monotonic()
+        if left <= 0 or not select.select([p.fd], [], [], left)[0]:
+            break
+        try:
+            data = os.read(p.fd, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        chunks.append((time.monotonic(), data))
+    shown = bytearray()
+    moment = None
+    for at, data in chunks:
+        shown.extend(data)
+        p.screen.feed(data)
+        if all(p.screen.char(r, c) == ch for (r, c), ch in cells.items()):
+            moment = at
+            break
+    p.stop()
+    if moment is None:
+        raise RuntimeError("the title page never came complete")
+    return moment - p.start, bytes(shown)
+
+
 def measure_startup(args, results):
     cells = title_page_cells(args.game)
+    # The instrument's own share: a bare `cat` of the bytes the game wrote up to its
+    # title frame (one exec, the pseudo-terminal, this script's fork and reads).
+    _, title_bytes = first_full_frame(args, ["./kyscolor", "--mute"], {}, cells)
+    with tempfile.NamedTemporaryFile("wb", suffix=".out") as saved:
+        saved.write(title_bytes)
+        saved.flush()
+        floor = [first_full_frame(args, ["cat", saved.name], {}, cells, raw_output=True)[0]
+                 for _ in range(args.runs)]
     # With a sound device (SDL's dummy driver) and with none: this machine's own sound
     # drivers, which find no card.
     for label, env in (("sound on", args.env), ("no sound card", {})):
-        times = []
-        for _ in range(args.runs):
-            p = Program(args.game, ["./kyscolor"], env)
-
-            def full():
-                return all(p.screen.char(r, c) == ch for (r, c), ch in cells.items())
-
-            moment = p.wait_for(full, 10)
-            p.stop()
-            if moment is None:
-                raise RuntimeError("the title page never came complete")
-            times.append(moment - p.start)
+        times = [first_full_frame(args, ["./kyscolor"], env, cells)[0] for _ in range(args.runs)]
         med = statistics.median(times)
         results.append((f"start-up to first full frame, {label}", "<= 20 ms",
                         f"median {med * 1000:.1f} ms (min {min(times) * 1000:.1f}, max "
                         f"{max(times) * 1000:.1f}, {len(times)} runs)", med <= 0.020))
+    med = statistics.median(floor)
+    results.append(("  the same bytes from `cat` (the instrument)", "(comparison)",
+                    f"median {med * 1000:.1f} ms (min {min(floor) * 1000:.1f})", True))
 
 
 WAITS = [("attract loop", to_title), ("stake prompt, roulette spinning", to_stake_prompt),
