@@ -54,4 +54,7 @@ inline constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
 // The pacing of direct page writes: about 0.25 s for the menu box's ~1000 writes.
 inline constexpr double kDirectWriteSeconds = 0.00025;
 
+// Every front end draws at most this many frames a second.
+inline constexpr double kFrameSeconds = 1.0 / 60;
+
 }  // namespace zeko

@@ -24,7 +24,6 @@
 namespace zeko {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kPollSeconds = 0.001;
 // A wait with nothing to wake it still looks round this often (signals, a lost wake-up).
 constexpr double kLongestSleepSeconds = 1.0;

@@ -13,7 +13,6 @@
 namespace zeko {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60;
 // Key events are fetched at most this often: PollInput is called at every step.
 constexpr double kPumpSeconds = 0.004;
 // How often the tab's size is looked at for the whole-factor scaling.

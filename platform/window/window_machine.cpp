@@ -23,7 +23,6 @@
 namespace zeko {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kToldSeconds = 4.0;
 // Direct writes are slept off in chunks of this much accumulated cost.
 // Events are fetched at most this often: PollInput is called at every step.
