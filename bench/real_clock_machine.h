@@ -1,7 +1,8 @@
 // A headless machine on the real clocks, for measuring how the game's own waits and
 // idle logic behave in real time: the same monotonic clock, the same kernel sleep
 // until the wait's deadline, frame slots 1/60 s apart and the same direct-write
-// pacing as the terminal front end, without a terminal. Notes are dropped (no audio device: same timing).
+// pacing as the terminal front end, without a terminal. Notes are dropped (no audio device: same
+// timing).
 #pragma once
 
 #include <poll.h>
@@ -35,9 +36,7 @@ class RealClockMachine : public Machine {
     // descriptor; nothing else wakes it), at most a second.
     const double seconds = std::min(until - Now(), 1.0);
     if (seconds <= 0) return;
-    timespec timeout{};
-    timeout.tv_sec = static_cast<time_t>(seconds);
-    timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
+    const timespec timeout = TimespecOf(seconds);
     ppoll(nullptr, 0, &timeout, nullptr);
   }
   // Frame slots 1/60 s apart, as the terminal paces its frames.

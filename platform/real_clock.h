@@ -2,12 +2,21 @@
 // these, so a Tone's start means the same moment to each of them.
 #pragma once
 
+#include <ctime>
+
 namespace zeko {
 
 // Seconds on std::chrono::steady_clock since its epoch.
 double SteadySeconds();
 // Seconds since local midnight, with a fraction.
 double LocalSecondsSinceMidnight();
+// A duration of seconds (>= 0) as the kernel's sleeps take it.
+inline timespec TimespecOf(double seconds) {
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(seconds);
+  t.tv_nsec = static_cast<long>((seconds - static_cast<double>(t.tv_sec)) * 1e9);
+  return t;
+}
 
 // Direct page writes paced like slow video memory: each costs kDirectWriteSeconds of
 // wall time, slept off in chunks so the frames in between show a box opening.

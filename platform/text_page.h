@@ -32,4 +32,14 @@ struct TextPage {
   uint8_t Attr(int row, int column) const { return bytes[CellOffset(row, column) + 1]; }
 };
 
+// Whether any visible cell blinks (bit 7 of its attribute, unless blink is turned off):
+// a page without one looks the same in both blink phases and need not be redrawn.
+inline bool PageBlinks(const TextPage& page, bool blink_enabled) {
+  if (!blink_enabled) return false;
+  for (int i = 1; i < kVisibleBytes; i += 2) {
+    if ((page.bytes[static_cast<std::size_t>(i)] & 0x80) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace zeko

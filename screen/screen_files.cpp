@@ -15,7 +15,7 @@ std::filesystem::path PathOf(const Game& g, const std::string& name) { return g.
 
 // The header and at most a page: nothing after that is ever used, so a huge file (or
 // a device that never ends) costs no more than a right-sized one.
-constexpr std::size_t kMostBytesUsed = 7 + static_cast<std::size_t>(kPageBytes);
+constexpr std::size_t kMostBytesUsed = kScreenHeaderBytes + static_cast<std::size_t>(kPageBytes);
 
 std::vector<uint8_t> ReadScreenFile(const std::filesystem::path& path) {
   ReadResult read = ReadFileStart(path, kMostBytesUsed);

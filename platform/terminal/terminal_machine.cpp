@@ -223,9 +223,7 @@ void TerminalMachine::Idle(double until) {
   // A lone ESC becomes the Esc key only once its wait has run out with nothing after
   // it: a half-read key is looked at again soon.
   if (decoder_.Pending()) seconds = std::min(seconds, kPendingKeySeconds);
-  struct timespec timeout;
-  timeout.tv_sec = static_cast<time_t>(seconds);
-  timeout.tv_nsec = static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
+  const timespec timeout = TimespecOf(seconds);
   if (ppoll(&input, 1, &timeout, nullptr) != 0 || decoder_.Pending()) {
     ReadInput();
     echo_pending_ = true;
@@ -270,9 +268,7 @@ void TerminalMachine::DirectWrite() {
 }
 
 void TerminalMachine::SleepSeconds(double seconds) {
-  struct timespec wait;
-  wait.tv_sec = static_cast<time_t>(seconds);
-  wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
+  const timespec wait = TimespecOf(seconds);
   nanosleep(&wait, nullptr);
 }
 

@@ -61,6 +61,7 @@ struct WebMachine::Parts {
   std::vector<uint8_t> rgba = std::vector<uint8_t>(kScreenWidth * kScreenHeight * 4, 255);
   uint64_t shown_generation = ~uint64_t{0};
   bool shown_blink = true;
+  bool shown_blinking = false;  // the page shown has blinking cells
   double last_frame = -1;
   double last_pump = -1;
   double last_fit = -1;
@@ -134,7 +135,8 @@ const float* WebMachine::RenderAudio(int count, int sample_rate) {
 // the blink phase turned.
 void WebMachine::MaybeFrame(double now) {
   if (now - parts_->last_frame < kFrameSeconds) return;
-  if (page_.generation == parts_->shown_generation && BlinkShown(now) == parts_->shown_blink) {
+  if (page_.generation == parts_->shown_generation &&
+      (!parts_->shown_blinking || BlinkShown(now) == parts_->shown_blink)) {
     return;
   }
   Present(now);
@@ -145,6 +147,7 @@ void WebMachine::Present(double now) {
   p.last_frame = now;
   p.shown_blink = BlinkShown(now);
   p.shown_generation = page_.generation;
+  p.shown_blinking = PageBlinks(page_, !options_.render.no_blink);
   RenderPage(page_, p.shown_blink, options_.render, p.rgb.data());
   for (std::size_t i = 0, j = 0; i < p.rgb.size(); i += 3, j += 4) {
     p.rgba[j] = p.rgb[i];

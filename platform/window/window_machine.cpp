@@ -250,10 +250,7 @@ class WindowMachine : public Machine {
     RenderPage(page_, blink, options_.render, pixels_.data());
     shown_generation_ = page_.generation;
     shown_blink_ = blink;
-    shown_blinking_ = false;
-    for (int i = 1; i < kVisibleBytes && !shown_blinking_; i += 2) {
-      shown_blinking_ = (page_.bytes[static_cast<std::size_t>(i)] & 0x80) != 0;
-    }
+    shown_blinking_ = PageBlinks(page_, !options_.render.no_blink);
     dirty_ = false;
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 3);
     int w = 0, h = 0;
