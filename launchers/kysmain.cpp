@@ -30,11 +30,10 @@ int Fail(int status, const std::string& line) {
   return status;
 }
 
-// The sound device opens on its own thread once the front end is up: SDL's video
-// start-up must not run while the audio device is being opened, and the title page
-// must not wait for either.
-void OpenAudio(bool mute, zeko::AudioRelay& relay) {
-  if (mute) return;
+// The sound device opens on its own thread once the first frame is out: the title
+// page never waits for a sound system to be found, nor shares the start with it, and
+// SDL's video start-up never runs while the audio device is being opened.
+void OpenAudio(zeko::AudioRelay& relay) {
   relay.OpenInBackground([]() -> std::unique_ptr<AudioOutput> {
     const zeko::SdlBackEnd* sdl = zeko::LoadSdlBackEnd(nullptr);
     return sdl != nullptr ? sdl->open_audio(zeko::SteadySeconds) : nullptr;
@@ -43,11 +42,12 @@ void OpenAudio(bool mute, zeko::AudioRelay& relay) {
 
 // The one place a front end is chosen: the terminal, or the window from the SDL module.
 zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
-                                 const zeko::SharedBlock& block, AudioOutput* audio) {
+                                 const zeko::SharedBlock& block, zeko::AudioRelay& audio) {
   zeko::FrontEndOptions front;
   front.mono = zeko::IsMono(block);
   front.no_blink = options.no_blink;
-  front.audio = audio;
+  front.audio = &audio;
+  if (!options.mute) front.after_first_frame = [&audio] { OpenAudio(audio); };
   front.aspect = options.aspect;
   front.phosphor = options.phosphor;
   if (!options.window) return zeko::OpenTerminal(front);
@@ -101,10 +101,9 @@ int main(int argc, char** argv) {
   }
 
   zeko::AudioRelay audio;
-  zeko::OpenedMachine opened = OpenFrontEnd(options, block, &audio);
+  zeko::OpenedMachine opened = OpenFrontEnd(options, block, audio);
   if (!opened) return Fail(1, opened.error);
   std::unique_ptr<Machine> machine = std::move(*opened.value);
-  OpenAudio(options.mute, audio);
 
   zeko::SharedBlock next;
   try {

@@ -3,6 +3,7 @@
 // display back when it is destroyed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ struct FrontEndOptions {
   bool aspect = false;
   bool fullscreen = false;
   std::string phosphor;
+  // Called once, just after the first frame has gone out: what the first frame must not
+  // wait for (finding a sound device) starts then.
+  std::function<void()> after_first_frame;
 };
 
 using OpenedMachine = Result<std::unique_ptr<Machine>>;

@@ -387,7 +387,7 @@ void TerminalMachine::SendFrame(double now) {
   last_frame_ = now;
   unsent_ = false;
   refresh();
-  ++frames_;
+  if (++frames_ == 1 && options_.after_first_frame) options_.after_first_frame();
 }
 
 }  // namespace zeko

@@ -263,7 +263,7 @@ class WindowMachine : public Machine {
     SDL_RenderCopy(renderer_, source, nullptr, &dest);
     if (screenshot) SaveScreenshot(w, h);
     SDL_RenderPresent(renderer_);
-    ++frames_;
+    if (++frames_ == 1 && options_.after_first_frame) options_.after_first_frame();
   }
 
   void SaveScreenshot(int w, int h) {
@@ -349,6 +349,7 @@ OpenedMachine OpenWindow(const FrontEndOptions& options) {
   window.render.phosphor = ParsePhosphor(options.phosphor).value_or(Phosphor::Green);
   window.aspect = options.aspect;
   window.fullscreen = options.fullscreen;
+  window.after_first_frame = options.after_first_frame;
   return OpenWindowMachine(window, options.audio);
 }
 

@@ -26,6 +26,8 @@ struct WindowOptions {
   std::function<void()> on_close;
   // Told of each screenshot Shift+F12 has written.
   std::function<void(const std::filesystem::path&)> on_screenshot;
+  // Called once, just after the first frame is presented.
+  std::function<void()> after_first_frame;
 };
 
 // The window with all its settings, or one line saying why none can be opened (no

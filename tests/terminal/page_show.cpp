@@ -1,8 +1,9 @@
 // Test program: shows the fixture page on the terminal machine and echoes typed
 // keys into the bottom row, byte by byte, until F10.
-//   page_show [--mono] [--no-blink] [--caps] [--curtain REPORT_FILE]
+//   page_show [--mono] [--no-blink] [--caps] [--curtain REPORT_FILE] [--first-frame FILE]
 // --curtain first opens a 1000-write "box" by direct writes and records how long it
-// took and in how many frames.
+// took and in how many frames. --first-frame appends the frames drawn so far to FILE
+// each time the machine says its first frame has gone out.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,11 +17,23 @@ int main(int argc, char** argv) {
   TerminalOptions options;
   bool caps = false;
   const char* curtain_report = nullptr;
+  std::string first_frame_file;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--mono") == 0) options.mono = true;
     if (std::strcmp(argv[i], "--no-blink") == 0) options.no_blink = true;
     if (std::strcmp(argv[i], "--caps") == 0) caps = true;
     if (std::strcmp(argv[i], "--curtain") == 0 && i + 1 < argc) curtain_report = argv[++i];
+    if (std::strcmp(argv[i], "--first-frame") == 0 && i + 1 < argc) first_frame_file = argv[++i];
+  }
+  const TerminalMachine* shown = nullptr;
+  if (!first_frame_file.empty()) {
+    options.after_first_frame = [first_frame_file, &shown] {
+      if (FILE* out = std::fopen(first_frame_file.c_str(), "a")) {
+        std::fprintf(out, "%llu\n",
+                     static_cast<unsigned long long>(shown ? shown->FramesDrawn() : 0));
+        std::fclose(out);
+      }
+    };
   }
   auto opened = TerminalMachine::Open(options);
   if (!opened) {
@@ -28,6 +41,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<TerminalMachine>& machine = *opened.value;
+  shown = machine.get();
   TextPage& page = machine->Page();
   test::FillFixturePage(page);
   machine->Keys().SetCapsLock(caps);

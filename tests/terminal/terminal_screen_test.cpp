@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -333,6 +334,21 @@ TEST(TerminalScreen, UnusableTerminalGivesOneLineAndStatusOne) {
     EXPECT_NE(first.find("TERM"), std::string::npos) << first;
     EXPECT_FALSE(std::getline(in, second)) << second;
   }
+}
+
+TEST(TerminalScreen, WhatWaitsForTheFirstFrameIsToldOnceWhenItIsOut) {
+  const std::string told = Scratch("first_frame") + "/told";
+  std::filesystem::remove(told);
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW, "--first-frame", told}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return std::filesystem::exists(told); }, 30));
+  EXPECT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }, 5));
+  TypeSteps(t, {{"a", U"a"}, {"b", U"b"}});  // more frames, no more calls
+  t.Type("\x1b[21~");
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
+  std::ifstream in(told);
+  const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lines, "1\n");  // once, and only when a frame had been drawn
 }
 
 TEST(TerminalScreen, DirectWritesOpenLikeACurtain) {
