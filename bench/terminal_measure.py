@@ -458,6 +458,19 @@ def thread_switches(pid):
     return threads
 
 
+def thread_cpu(pid):
+    """Nanoseconds each thread of `pid` has run ({tid: ns}), from the scheduler's own
+    account (/proc/PID/task/TID/schedstat): exact, where /proc/PID/stat counts 10 ms ticks."""
+    times = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                times[int(tid)] = int(f.read().split()[0])
+        except OSError:
+            continue
+    return times
+
+
 def to_help_page(p):
     to_name_field(p)
     p.type(b"\x1bOP")  # F1
@@ -486,9 +499,9 @@ def measure_wakeups(args, results):
         try:
             reach(p)
             p.idle(1.0)
-            before, cpu0, t0 = thread_switches(p.pid), p.cpu_seconds(), time.monotonic()
+            before, cpu0, t0 = thread_switches(p.pid), thread_cpu(p.pid), time.monotonic()
             p.idle(seconds)
-            after, cpu1, t1 = thread_switches(p.pid), p.cpu_seconds(), time.monotonic()
+            after, cpu1, t1 = thread_switches(p.pid), thread_cpu(p.pid), time.monotonic()
         finally:
             p.stop()
         span = t1 - t0
@@ -496,11 +509,14 @@ def measure_wakeups(args, results):
         others = [(after[t][1] - before.get(t, (n, 0))[1]) / span
                   for t, (n, _) in after.items() if t != p.pid]
         audio = max(others, default=0.0)
-        cpu = (cpu1 - cpu0) / span * 100
+        share = {t: (cpu1[t] - cpu0.get(t, 0)) / 1e9 / span * 100 for t in cpu1}
+        game_cpu = share.get(p.pid, 0.0)
+        other_cpu = sum(v for t, v in share.items() if t != p.pid)
+        cpu = game_cpu + other_cpu
         results.append((f"wake-ups: {name}", f"game <= {target}/s, audio <= 25/s",
                         f"game {main:.1f}/s, audio {audio:.1f}/s", main <= target and audio <= 25))
-        results.append((f"  CPU, {name}", "<= 0.3 % of a core", f"{cpu:.2f} % (all threads)",
-                        cpu <= 0.3))
+        results.append((f"  CPU, {name}", "<= 0.3 % of a core",
+                        f"{cpu:.2f} % (game {game_cpu:.2f}, audio {other_cpu:.2f})", cpu <= 0.3))
 
 
 def measure_memory(args, results):

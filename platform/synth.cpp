@@ -9,6 +9,7 @@ namespace {
 constexpr double kRampSeconds = 0.002;  // fade at each note edge
 constexpr double kLowPassHz = 6000.0;   // takes the sting out of the square's edges
 constexpr double kTwoPi = 6.283185307179586;
+constexpr float kInaudible = 1e-7f;  // a 16-bit sample's step is 3e-5
 
 }  // namespace
 
@@ -48,6 +49,14 @@ void Synth::Render(float* out, std::size_t count) {
       target = volume_;
       step_ = tones_.front().step;
     }
+    if (target == 0 && amplitude_ == 0 && filtered_ == 0) {
+      // A silent speaker: nothing to compute (most of the game is silence).
+      std::fill(out + i, out + i + span, 0.0f);
+      i += static_cast<std::size_t>(span);
+      phase_ = 0;
+      position_ += span;
+      continue;
+    }
     for (int64_t k = 0; k < span; ++k) {
       if (amplitude_ < target) {
         amplitude_ = std::min(target, amplitude_ + ramp_step_);
@@ -63,6 +72,10 @@ void Synth::Render(float* out, std::size_t count) {
         phase_ = 0;  // a silent speaker starts its next note on a fresh cycle
       }
       filtered_ += smoothing_ * (wave - filtered_);
+      // The low-pass decays towards zero for ever after a note: far below what 16 bits
+      // can show it is zero, before it sinks into denormals, which cost a hundred
+      // times as much to compute.
+      if (wave == 0 && std::fabs(filtered_) < kInaudible) filtered_ = 0;
       out[i++] = filtered_;
     }
     position_ += span;

@@ -71,6 +71,22 @@ TEST(Synth, DroppingPendingTonesLetsTheSoundingOneRingOut) {
   EXPECT_EQ(synth.Position(), static_cast<int64_t>(head.size() + rest.size()));
 }
 
+TEST(Synth, AfterANoteTheSpeakerFallsToExactSilence) {
+  // The low-pass decays towards zero: left alone it sinks into subnormal floats, each
+  // of which costs the audio thread a hundred times an ordinary sample.
+  Synth synth(kRate, kVolume);
+  synth.Add(0, kRate / 10, 440);
+  const std::vector<float> out = RenderAll(synth, 0.5);
+  ASSERT_NE(out[kRate / 20], 0.0f);
+  const std::size_t quiet_from = kRate / 10 + kRate / 100;  // the ramp and the filter's tail
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    ASSERT_NE(std::fpclassify(out[i]), FP_SUBNORMAL) << "sample " << i;
+    if (i >= quiet_from) {
+      ASSERT_EQ(out[i], 0.0f) << "sample " << i;
+    }
+  }
+}
+
 TEST(Synth, AStalledOutputKeepsOnlyTheNewestTones) {
   // Nothing renders (the device stopped), while a long game keeps queuing notes.
   Synth synth(kRate, kVolume);
