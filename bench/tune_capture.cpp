@@ -23,12 +23,15 @@
 namespace {
 
 constexpr int kRate = 48000;
-// A note stretched or shortened to take up drift (at most 2 % and 3 ms): a few ms.
-constexpr double kLengthTolerance = 0.003;
+// A note's length against the one sent, at the card's tempo: the catch-up (at most
+// 0.5 % of a note) and the edges' rounding leave a few ms.
+constexpr double kLengthTolerance = 0.002;
+constexpr double kLengthToleranceShare = 0.005;
 
 struct Sent {
   zeko::Tone tone;
-  int batch;  // notes sent by one Play call share a batch; a new batch is a top-up
+  int batch;           // notes sent by one Play call share a batch; a new batch is a top-up
+  int last_batch = 0;  // of the last note heard in the same run (legato notes)
 };
 
 class TuneMachine : public zeko::bench::RealClockMachine {
@@ -81,67 +84,111 @@ int main(int argc, char** argv) {
   if (argc <= 2) std::filesystem::remove(file);
   const auto heard = zeko::test::FindTones(samples, kRate, 0.05f, 48);
 
+  // Notes played legato (no silence before the next one) are heard as one run of
+  // sound: they are compared as one.
   std::vector<Sent> notes;
-  for (const Sent& n : sent) {
-    if (n.tone.frequency > 0 && n.tone.start < sent.back().tone.start) notes.push_back(n);
+  int legato = 0;
+  for (Sent n : sent) {
+    if (n.tone.frequency <= 0 || n.tone.start >= sent.back().tone.start) continue;
+    n.last_batch = n.batch;
+    if (!notes.empty()) {
+      Sent& run = notes.back();
+      if (std::fabs(n.tone.start - (run.tone.start + run.tone.sounding)) < 1e-6) {
+        run.tone.sounding = n.tone.start + n.tone.sounding - run.tone.start;
+        run.last_batch = n.batch;
+        ++legato;
+        continue;
+      }
+    }
+    notes.push_back(n);
   }
   const std::size_t count = std::min(notes.size(), heard.size());
   if (count < 10) {
     std::fprintf(stderr, "tune_capture: only %zu notes heard\n", heard.size());
     return 1;
   }
-  // Heard notes and sent notes in step. The silence between two notes (a gap, or an
-  // overlap when negative) against the silence sent; each note's length against its
-  // sounding length; each onset interval against the interval sent (the drift taken up).
-  // A heard note is a little longer than sent (its softened edges and the filter's
-  // tail); lengths and silences are compared after taking off that common bias.
-  std::vector<double> bias;
-  for (std::size_t i = 0; i < count; ++i) {
-    bias.push_back(static_cast<double>(heard[i].end - heard[i].start) / kRate -
-                   notes[i].tone.sounding);
-  }
-  std::nth_element(bias.begin(), bias.begin() + static_cast<std::ptrdiff_t>(count / 2), bias.end());
-  const double edge_bias = bias[count / 2];
-  // Each onset interval against the interval sent: the tempo correction (a few ms a
-  // note while the clocks drift) shows at every boundary alike; a gap or an overlap at
-  // a top-up shows as a top-up boundary that differs from the others.
-  std::vector<double> onset(count - 1), steady;
+  // Each onset interval against the interval sent: the drift is taken up as a tempo a
+  // little off the machine's (a fraction of every note's length); a gap or an overlap
+  // at a top-up shows as a top-up boundary off the tempo of the boundaries around it.
+  std::vector<double> onset(count - 1), interval(count - 1), steady;
   std::vector<bool> topup(count - 1);
   for (std::size_t i = 0; i + 1 < count; ++i) {
-    onset[i] = static_cast<double>(heard[i + 1].start - heard[i].start) / kRate -
-               (notes[i + 1].tone.start - notes[i].tone.start);
-    topup[i] = notes[i + 1].batch != notes[i].batch;
-    if (!topup[i]) steady.push_back(onset[i]);
+    interval[i] = notes[i + 1].tone.start - notes[i].tone.start;
+    onset[i] = static_cast<double>(heard[i + 1].start - heard[i].start) / kRate - interval[i];
+    topup[i] = notes[i + 1].batch != notes[i].last_batch;
+    if (!topup[i] && interval[i] > 0) steady.push_back(onset[i] / interval[i]);
   }
   std::nth_element(steady.begin(), steady.begin() + static_cast<std::ptrdiff_t>(steady.size() / 2),
                    steady.end());
   const double usual = steady.empty() ? 0 : steady[steady.size() / 2];
-  double worst_topup = 0, worst_onset = 0, worst_length = 0;
+  // Heard notes and sent notes in step. The silence between two notes (a gap, or an
+  // overlap when negative) against the silence sent; each note's length against its
+  // sounding length; each onset interval against the interval sent (the drift taken up).
+  // A heard note is a little longer than sent (its softened edges and the filter's
+  // tail); lengths are compared at the card's tempo after taking off that common bias.
+  std::vector<double> bias;
+  for (std::size_t i = 0; i < count; ++i) {
+    bias.push_back(static_cast<double>(heard[i].end - heard[i].start) / kRate -
+                   notes[i].tone.sounding * (1 + usual));
+  }
+  std::nth_element(bias.begin(), bias.begin() + static_cast<std::ptrdiff_t>(count / 2), bias.end());
+  const double edge_bias = bias[count / 2];
+  double worst_topup = 0, worst_onset = 0, worst_length = 0, worst_stretch = 0;
   int topups = 0, over_topup = 0, over_length = 0;
+  double worst_topup_at = 0;
   for (std::size_t i = 0; i + 1 < count; ++i) {
     worst_onset = std::max(worst_onset, std::fabs(onset[i]));
+    if (interval[i] > 0) worst_stretch = std::max(worst_stretch, std::fabs(onset[i]) / interval[i]);
     if (topup[i]) {
       ++topups;
-      const double error = std::fabs(onset[i] - usual);
+      // Against the tempo of the boundaries around it: before the card's rate is known
+      // (the first second) the notes keep the machine's tempo, and that is no gap.
+      double around = 0;
+      int around_count = 0;
+      for (std::size_t j = i; j-- > 0;) {
+        if (!topup[j] && interval[j] > 0) {
+          around += onset[j] / interval[j];
+          ++around_count;
+          break;
+        }
+      }
+      for (std::size_t j = i + 1; j + 1 < count; ++j) {
+        if (!topup[j] && interval[j] > 0) {
+          around += onset[j] / interval[j];
+          ++around_count;
+          break;
+        }
+      }
+      const double local = around_count > 0 ? around / around_count : usual;
+      const double error = std::fabs(onset[i] - local * interval[i]);
+      if (error > worst_topup) worst_topup_at = notes[i + 1].tone.start - notes[0].tone.start;
       worst_topup = std::max(worst_topup, error);
       if (error > 0.002) ++over_topup;
     }
     const double length = static_cast<double>(heard[i].end - heard[i].start) / kRate;
-    const double length_error = std::fabs(length - edge_bias - notes[i].tone.sounding);
+    // At the card's tempo: a note on a card 1 % fast lasts 1 % longer.
+    const double length_error =
+        std::fabs(length - edge_bias - notes[i].tone.sounding * (1 + usual));
     worst_length = std::max(worst_length, length_error);
-    if (length_error > kLengthTolerance) ++over_length;
+    if (length_error > kLengthTolerance + kLengthToleranceShare * notes[i].tone.sounding) {
+      ++over_length;
+    }
   }
   const double heard_span = static_cast<double>(heard[count - 1].start - heard[0].start) / kRate;
   const double sent_span = notes[count - 1].tone.start - notes[0].tone.start;
-  std::printf("tune captured: %.0f s, %zu notes sent, %zu heard, %d top-ups\n", seconds,
-              notes.size(), heard.size(), topups);
-  std::printf("gap or overlap at top-ups:  worst %.2f ms, %d over 2 ms\n", worst_topup * 1000,
-              over_topup);
-  std::printf("note length against sent:   worst %.2f ms, %d over %.0f ms\n", worst_length * 1000,
-              over_length, kLengthTolerance * 1000);
+  std::printf("tune captured: %.0f s, %zu notes sent (%d of them legato), %zu heard, %d top-ups\n",
+              seconds, notes.size() + static_cast<std::size_t>(legato), legato, heard.size(),
+              topups);
+  std::printf("gap or overlap at top-ups:  worst %.2f ms (%.1f s in), %d over 2 ms\n",
+              worst_topup * 1000, worst_topup_at, over_topup);
+  std::printf("note length against sent:   worst %.2f ms, %d over %.0f ms + %.1f %% of the note\n",
+              worst_length * 1000, over_length, kLengthTolerance * 1000,
+              kLengthToleranceShare * 100);
   std::printf("(heard notes are %+.2f ms longer than sent: their softened edges)\n",
               edge_bias * 1000);
-  std::printf("drift taken up per note:    worst %.2f ms\n", worst_onset * 1000);
+  std::printf(
+      "drift taken up per note:    worst %.2f ms, worst %.2f %% of a note (tempo %+.2f %%)\n",
+      worst_onset * 1000, worst_stretch * 100, usual * 100);
   std::printf("sample clock against game clock: %+.2f %% over the capture\n",
               (heard_span / sent_span - 1) * 100);
   return over_topup == 0 && over_length == 0 ? 0 : 2;

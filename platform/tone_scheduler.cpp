@@ -8,16 +8,22 @@ namespace zeko {
 namespace {
 
 // Notes that follow one another are placed end to end on the sample clock. The sound
-// card's clock and the machine's drift apart (SDL's disk driver by about 1 %); once
-// they are further apart than the dead band, each note is played a little slower or
-// faster (its sound and its silence alike, by at most kMaxStretch and
-// kMaxStretchSeconds) until they agree again: no gap and no overlap between notes,
-// no note cut or delayed. Only a stall longer than kResyncSeconds (the device
-// stopped) places the next note by the clock again.
-constexpr double kDeadBandSeconds = 0.010;
+// card's clock and the machine's drift apart (SDL's disk driver by about 1 %, a real
+// card by far less): the card's rate is measured against the machine's clock over the
+// last kRateWindow seconds, and every note is played that much slower or faster (its
+// sound and its silence alike, by at most kMaxStretch of its length), with a small
+// share of what is still out of step added (kCatchUp). The tune then keeps the card's
+// tempo evenly, a top-up like any other note: no gap and no overlap between notes, no
+// note cut or delayed. Only a stall longer than kResyncSeconds (the device stopped)
+// places the next note by the clock again.
 constexpr double kMaxStretch = 0.02;
-constexpr double kMaxStretchSeconds = 0.003;
+constexpr double kCatchUp = 0.1;
+constexpr double kMaxCatchUp = 0.005;
 constexpr double kResyncSeconds = 0.5;
+constexpr double kRateWindow = 20.0;
+constexpr double kRateSampleEvery = 0.5;
+constexpr double kRateMinSpan = 1.0;
+constexpr double kRateLimit = 0.05;  // beyond 5 % it is a stall, not a clock
 
 }  // namespace
 
@@ -41,6 +47,7 @@ void ToneScheduler::Fill(float* out, std::size_t count, double now) {
   synth_.Render(out, count);
   anchor_time_ = now;
   anchor_sample_ = synth_.Position();
+  NoteRate();
   if (!anchored_) {
     anchored_ = true;
     for (const Tone& t : early_) Place(t);
@@ -48,8 +55,27 @@ void ToneScheduler::Fill(float* out, std::size_t count, double now) {
   }
 }
 
+void ToneScheduler::NoteRate() {
+  if (!rate_marks_.empty() && anchor_time_ - rate_marks_.back().time < kRateSampleEvery) return;
+  rate_marks_.push_back({anchor_time_, anchor_sample_});
+  while (anchor_time_ - rate_marks_.front().time > kRateWindow) rate_marks_.pop_front();
+  const RateMark& first = rate_marks_.front();
+  const double span = anchor_time_ - first.time;
+  if (span < kRateMinSpan) return;
+  const double ratio =
+      static_cast<double>(anchor_sample_ - first.sample) / (span * static_cast<double>(rate_));
+  if (std::fabs(ratio - 1) > kRateLimit) {
+    // The device stalled or skipped: measure afresh from here.
+    rate_marks_.clear();
+    rate_marks_.push_back({anchor_time_, anchor_sample_});
+    card_ratio_ = 1;
+    return;
+  }
+  card_ratio_ = ratio;
+}
+
 int64_t ToneScheduler::ByClock(double time) const {
-  return anchor_sample_ + std::llround((time - anchor_time_) * rate_);
+  return anchor_sample_ + std::llround((time - anchor_time_) * rate_ * card_ratio_);
 }
 
 // A tone's place on the sample clock: end to end with the note it follows on the
@@ -61,14 +87,17 @@ void ToneScheduler::Place(const Tone& tone) {
   int64_t stretch = 0;
   if (follows) {
     // Positive: the sound card is ahead of the machine's clock (it plays faster); the
-    // note is lengthened so that the two fall back into step.
-    const int64_t drift = ByClock(tone.start) - start;
-    if (std::abs(drift) > kResyncSeconds * rate_) {
+    // note is lengthened so that the two keep in step.
+    const int64_t behind = ByClock(tone.start) - start;
+    if (std::abs(behind) > kResyncSeconds * rate_) {
       start = ByClock(tone.start);
-    } else if (std::abs(drift) > kDeadBandSeconds * rate_) {
-      const auto most = static_cast<int64_t>(
-          std::min(kMaxStretch * static_cast<double>(slot), kMaxStretchSeconds * rate_));
-      stretch = std::clamp(drift, -most, most);
+    } else {
+      const auto most = static_cast<int64_t>(kMaxStretch * static_cast<double>(slot));
+      const double catch_up = std::clamp(kCatchUp * static_cast<double>(behind),
+                                         -kMaxCatchUp * static_cast<double>(slot),
+                                         kMaxCatchUp * static_cast<double>(slot));
+      const double wanted = (card_ratio_ - 1) * static_cast<double>(slot) + catch_up;
+      stretch = std::clamp(static_cast<int64_t>(std::llround(wanted)), -most, most);
     }
   }
   start = std::max(start, synth_.Position());

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/synth.h"
@@ -28,13 +29,22 @@ class ToneScheduler {
 
  private:
   int64_t ByClock(double time) const;
+  void NoteRate();
   void Place(const Tone& tone);
+
+  // The sound card's sample clock against the machine's, sampled now and then.
+  struct RateMark {
+    double time;
+    int64_t sample;
+  };
 
   int rate_;
   Synth synth_;
   bool anchored_ = false;
   double anchor_time_ = 0;
   int64_t anchor_sample_ = 0;
+  std::deque<RateMark> rate_marks_;
+  double card_ratio_ = 1;  // the card's rate against its nominal one, as measured
   std::vector<Tone> early_;
   bool chained_ = false;
   double chain_end_ = 0;          // where the last note placed ends, on the machine's clock
