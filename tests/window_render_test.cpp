@@ -233,6 +233,56 @@ TEST(WindowRender, ColourBlinkHidesOnlyTheForegroundInTheVgaRhythm) {
   EXPECT_TRUE(BlinkShown(0.92));
 }
 
+TEST(WindowRender, RenderingOnlyTheChangesGivesTheWholePagesPixels) {
+  struct Step {
+    const char* what;
+    void (*change)(TextPage&);
+    bool blink_shown;
+    PixelRect expected;  // the changed pixels' rectangle
+  };
+  const Step steps[] = {
+      {"nothing", [](TextPage&) {}, true, {}},
+      {"a digit", [](TextPage& p) { Put(p, 7, 46, '5', 0x0E); }, true, {45 * 9, 6 * 16, 9, 16}},
+      {"same look, other bytes: grey blank to black blank",
+       [](TextPage& p) { Put(p, 3, 3, ' ', 0x00); },
+       true,
+       {}},
+      {"two corners",
+       [](TextPage& p) {
+         Put(p, 1, 1, 'A', 0x07);
+         Put(p, 25, 80, 'B', 0x07);
+       },
+       true,
+       {0, 0, 720, 400}},
+      // The blinking cells of row 25 but the first three (black on black) and the last
+      // blank: nothing of them is hidden.
+      {"the blink phase turns: only blinking cells",
+       [](TextPage&) {},
+       false,
+       {3 * 9, 24 * 16, 23 * 9, 16}},
+  };
+  for (const RenderOptions& options : {RenderOptions{}, RenderOptions{.mono = true}}) {
+    TextPage page = TestPage();
+    for (int col = 1; col <= kColumns; ++col) Put(page, 3, col, ' ', 0x07);
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3));
+    RenderedCells shown{};
+    const PixelRect first = RenderChanges(page, true, options, shown, pixels.data());
+    EXPECT_EQ(first.w * first.h, kScreenWidth * kScreenHeight);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.what) + (options.mono ? " (mono)" : " (colour)"));
+      step.change(page);
+      const PixelRect changed =
+          RenderChanges(page, step.blink_shown, options, shown, pixels.data());
+      EXPECT_EQ(RenderPage(page, step.blink_shown, options).rgb, pixels);
+      if (options.mono && !step.blink_shown) continue;  // a mono adapter blinks other cells
+      EXPECT_EQ(changed.x, step.expected.x);
+      EXPECT_EQ(changed.y, step.expected.y);
+      EXPECT_EQ(changed.w, step.expected.w);
+      EXPECT_EQ(changed.h, step.expected.h);
+    }
+  }
+}
+
 TEST(WindowLayout, PageFillsTheScreenWithItsShapeKeptAndCentred) {
   struct Case {
     int w, h;

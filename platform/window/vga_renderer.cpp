@@ -1,6 +1,7 @@
 #include "platform/window/vga_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/mono_look.h"
@@ -75,36 +76,91 @@ std::optional<Phosphor> ParsePhosphor(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+CellLook LookOf(uint8_t attr, bool blink_shown, const RenderOptions& options) {
+  return options.mono ? MonoCellLook(attr, options.phosphor, blink_shown, options.no_blink)
+                      : ColourLook(attr, blink_shown, options.no_blink);
+}
+
+bool BlankGlyph(uint8_t code) {
+  static const std::array<bool, 256> blank = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c) {
+      table[c] =
+          std::all_of(kTextFont[c].begin(), kTextFont[c].end(), [](auto row) { return row == 0; });
+    }
+    return table;
+  }();
+  return blank[code];
+}
+
+// What a cell shows, in one number: its character and its two colours and underline.
+// A blank glyph shows its background only, whatever its foreground.
+uint64_t KeyOf(uint8_t code, CellLook look) {
+  if (!look.underline && BlankGlyph(code)) look.fg = look.bg;
+  const auto rgb = [](const Rgb& c) {
+    return static_cast<uint64_t>(c.r) << 16 | static_cast<uint64_t>(c.g) << 8 | c.b;
+  };
+  return uint64_t{1} << 63 | static_cast<uint64_t>(look.underline) << 56 | rgb(look.fg) << 32 |
+         rgb(look.bg) << 8 | code;
+}
+
+void RenderCell(int row, int col, uint8_t code, const CellLook& look, uint8_t* out) {
+  constexpr std::size_t stride = kScreenWidth * 3;
+  // The ninth column repeats the eighth only for the line-drawing range, so
+  // horizontal lines and blocks join up while letters keep their gap.
+  const bool extend = code >= 0xC0 && code <= 0xDF;
+  const auto& glyph = kTextFont[code];
+  uint8_t* cell = out + static_cast<std::size_t>((row - 1) * kCellHeight) * stride +
+                  static_cast<std::size_t>((col - 1) * kCellWidth * 3);
+  for (int y = 0; y < kCellHeight; ++y) {
+    unsigned bits = glyph[static_cast<std::size_t>(y)];
+    bits = bits << 1 | (extend ? (bits & 1) : 0);  // 9 bits, leftmost is bit 8
+    if (look.underline && y == kUnderlineRow) bits = 0x1FF;
+    uint8_t* p = cell + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < kCellWidth; ++x) {
+      const Rgb& c = (bits >> (8 - x)) & 1 ? look.fg : look.bg;
+      *p++ = c.r;
+      *p++ = c.g;
+      *p++ = c.b;
+    }
+  }
+}
+
+}  // namespace
+
 void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options,
                 uint8_t* out) {
-  const std::size_t stride = kScreenWidth * 3;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      RenderCell(row, col, page.Char(row, col), LookOf(page.Attr(row, col), blink_shown, options),
+                 out);
+    }
+  }
+}
+
+PixelRect RenderChanges(const TextPage& page, bool blink_shown, const RenderOptions& options,
+                        RenderedCells& shown, uint8_t* out) {
+  int top = kRows + 1, bottom = 0, left = kColumns + 1, right = 0;
   for (int row = 1; row <= kRows; ++row) {
     for (int col = 1; col <= kColumns; ++col) {
       const uint8_t code = page.Char(row, col);
-      const uint8_t attr = page.Attr(row, col);
-      const CellLook look =
-          options.mono ? MonoCellLook(attr, options.phosphor, blink_shown, options.no_blink)
-                       : ColourLook(attr, blink_shown, options.no_blink);
-      // The ninth column repeats the eighth only for the line-drawing range, so
-      // horizontal lines and blocks join up while letters keep their gap.
-      const bool extend = code >= 0xC0 && code <= 0xDF;
-      const auto& glyph = kTextFont[code];
-      uint8_t* cell = out + static_cast<std::size_t>((row - 1) * kCellHeight) * stride +
-                      static_cast<std::size_t>((col - 1) * kCellWidth * 3);
-      for (int y = 0; y < kCellHeight; ++y) {
-        unsigned bits = glyph[static_cast<std::size_t>(y)];
-        bits = bits << 1 | (extend ? (bits & 1) : 0);  // 9 bits, leftmost is bit 8
-        if (look.underline && y == kUnderlineRow) bits = 0x1FF;
-        uint8_t* p = cell + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < kCellWidth; ++x) {
-          const Rgb& c = (bits >> (8 - x)) & 1 ? look.fg : look.bg;
-          *p++ = c.r;
-          *p++ = c.g;
-          *p++ = c.b;
-        }
-      }
+      const CellLook look = LookOf(page.Attr(row, col), blink_shown, options);
+      uint64_t& was = shown[static_cast<std::size_t>((row - 1) * kColumns + col - 1)];
+      const uint64_t key = KeyOf(code, look);
+      if (key == was) continue;
+      was = key;
+      RenderCell(row, col, code, look, out);
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+      left = std::min(left, col);
+      right = std::max(right, col);
     }
   }
+  if (bottom == 0) return {};
+  return {(left - 1) * kCellWidth, (top - 1) * kCellHeight, (right - left + 1) * kCellWidth,
+          (bottom - top + 1) * kCellHeight};
 }
 
 Viewport FitPage(int w, int h, bool aspect) {

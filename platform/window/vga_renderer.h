@@ -56,6 +56,18 @@ std::optional<Phosphor> ParsePhosphor(std::string_view name);
 void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options, uint8_t* out);
 Image RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options);
 
+// What each cell showed when it was last rendered (zero: never rendered).
+using RenderedCells = std::array<uint64_t, kColumns * kRows>;
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Empty() const { return w == 0; }
+};
+// Renders only the cells that show differently from `shown` (and records them there);
+// returns the pixels that changed, as one rectangle (empty: nothing did). A page that
+// changes a digit at a time costs a digit, not a page.
+PixelRect RenderChanges(const TextPage& page, bool blink_shown, const RenderOptions& options,
+                        RenderedCells& shown, uint8_t* out);
+
 // Where the 720 x 400 page (720 x 540 with 4:3 aspect correction) lands in a window (or screen) of
 // w x h pixels: as large as fits with its shape kept, centred. `whole` when that is a whole
 // multiple of the page, which is then drawn with square, crisp pixels.

@@ -76,7 +76,9 @@ class WindowMachine : public Machine {
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_) {
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+      // 32-bit pixels, as the window's own: copying three-byte pixels to the window
+      // went through SDL's slow per-pixel converter on every frame.
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    kScreenWidth, kScreenHeight);
     }
     if (!texture_) {
@@ -135,9 +137,13 @@ class WindowMachine : public Machine {
       return;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(rest * 1000))) == 1) {
+    const bool arrived =
+        SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(rest * 1000))) == 1;
+    // A wait that saw no event counts as a look at the events: the next PollInput need
+    // not ask the display again (each look is a score of system calls).
+    last_pump_ = Now();
+    if (arrived) {
       Handle(event);
-      last_pump_ = Now();
       while (SDL_PollEvent(&event)) Handle(event);
     }
   }
@@ -180,6 +186,11 @@ class WindowMachine : public Machine {
         return;
       case SDL_WINDOWEVENT:
         dirty_ = true;  // resized, exposed, restored: draw again at the next frame
+        return;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        shown_cells_.fill(0);  // the texture's pixels may be gone: render every cell anew
+        dirty_ = true;
         return;
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
@@ -247,19 +258,28 @@ class WindowMachine : public Machine {
 
   void Present(bool screenshot) {
     const bool blink = BlinkShown(Now());
-    RenderPage(page_, blink, options_.render, pixels_.data());
+    // Only the cells that look different are drawn and sent to the texture: the
+    // spinning roulette is one digit a frame, not the whole page.
+    const PixelRect changed =
+        RenderChanges(page_, blink, options_.render, shown_cells_, pixels_.data());
     shown_generation_ = page_.generation;
     shown_blink_ = blink;
     shown_blinking_ = PageBlinks(page_, !options_.render.no_blink);
+    const bool repaint = dirty_;
     dirty_ = false;
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 3);
+    if (changed.Empty() && !repaint && !screenshot) return;  // nothing looks different
+    if (!changed.Empty()) Upload(changed);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const Viewport v = FitPage(w, h, options_.aspect);
     const SDL_Rect dest{v.x, v.y, v.w, v.h};
     SDL_Texture* source = v.whole ? texture_ : Prescale(v);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The black borders around a page that does not fill the window; a page that
+    // does covers every pixel itself.
+    if (v.x != 0 || v.y != 0 || v.w != w || v.h != h) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, source, nullptr, &dest);
     if (screenshot) SaveScreenshot(w, h);
     SDL_RenderPresent(renderer_);
@@ -291,6 +311,22 @@ class WindowMachine : public Machine {
     title_until_ = Now() + kToldSeconds;
   }
 
+  // The changed pixels to the texture, as 0x00RRGGBB.
+  void Upload(const PixelRect& changed) {
+    upload_.resize(static_cast<std::size_t>(changed.w) * static_cast<std::size_t>(changed.h));
+    uint32_t* to = upload_.data();
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+      const uint8_t* from =
+          pixels_.data() +
+          (static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(changed.x)) * 3;
+      for (int x = 0; x < changed.w; ++x, from += 3) {
+        *to++ = uint32_t{from[0]} << 16 | uint32_t{from[1]} << 8 | from[2];
+      }
+    }
+    const SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
+    SDL_UpdateTexture(texture_, &rect, upload_.data(), changed.w * 4);
+  }
+
   // Between whole factors the page is first enlarged pixel for pixel by the next whole
   // factor (at most 4), and only that is smoothed down to the screen: the picture fills
   // the screen, and its edges stay sharp. Without a render target, plain smoothing.
@@ -320,6 +356,8 @@ class WindowMachine : public Machine {
   int prescale_ = 0;
   double title_until_ = 0;  // the title tells where a screenshot went until then
   std::vector<uint8_t> pixels_;
+  std::vector<uint32_t> upload_;  // the changed rectangle on its way to the texture
+  RenderedCells shown_cells_{};   // what pixels_ and the texture show, cell by cell
   uint64_t shown_generation_ = ~uint64_t{0};
   bool shown_blink_ = true;
   bool shown_blinking_ = false;  // the page shown has blinking cells
