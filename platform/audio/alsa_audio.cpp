@@ -2,7 +2,9 @@
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -85,6 +87,7 @@ class Player {
 
   // The writer thread: opens the device, then keeps it fed until Stop().
   void Run(DeviceOpening& opening) {
+    pthread_setname_np(pthread_self(), "zeko-alsa");  // told apart from a sound server's
     snd_pcm_uframes_t period = 0, buffer = 0;
     snd_pcm_t* pcm = Open(&period, &buffer);
     opening.Settle(pcm != nullptr);
@@ -151,7 +154,12 @@ class Player {
   bool Feed(snd_pcm_t* pcm, snd_pcm_uframes_t period, snd_pcm_uframes_t buffer) {
     std::vector<float> rendered(period);
     std::vector<int16_t> samples(period);
-    snd_pcm_uframes_t done = period;  // of the period rendered, the frames written
+    snd_pcm_uframes_t chunk = 0, done = 0;  // the frames in `samples`, and those written
+    // An empty device would take its whole buffer at once, rendered at one moment of the
+    // clock, and the notes' places on the sample clock would jump by a buffer. It gets
+    // silence up to one period short of full instead, and each period is rendered as its
+    // room comes, as SDL's callback asks for it.
+    snd_pcm_uframes_t silence = buffer - period;
     // A device that takes samples without ever making the writer wait (a file, the
     // `null` device) would let it render as fast as it can: the samples written since
     // the device was last seen full are kept to about a buffer ahead of the clock.
@@ -159,7 +167,12 @@ class Player {
     int64_t written = 0, written_when_full = 0;
     const double rate = kDeviceRate;
     while (true) {
-      if (done == period) {
+      if (done == chunk && silence > 0) {
+        chunk = std::min(silence, period);
+        silence -= chunk;
+        std::fill(samples.begin(), samples.end(), int16_t{0});
+        done = 0;
+      } else if (done == chunk) {
         // Half a period of slack: a device that paces the writer never meets this sleep.
         const double ahead =
             static_cast<double>(written - written_when_full) / rate - (clock_() - full_at);
@@ -171,12 +184,12 @@ class Player {
           scheduler_.Fill(rendered.data(), period, clock_());
         }
         ToPcm16(rendered.data(), samples.data(), period);
+        chunk = period;
         done = 0;
-      } else if (Rest(0)) {
-        return true;
       }
+      if (Rest(0)) return true;
       const snd_pcm_sframes_t wrote =
-          alsa_.snd_pcm_writei(pcm, samples.data() + done, period - done);
+          alsa_.snd_pcm_writei(pcm, samples.data() + done, chunk - done);
       if (wrote > 0) {
         done += static_cast<snd_pcm_uframes_t>(wrote);
         written += wrote;
@@ -190,8 +203,11 @@ class Player {
         error = alsa_.snd_pcm_wait(pcm, kWaitMs);
         if (error >= 0) continue;
       }
-      // An underrun (the game was held up) or a suspend: start again where it is.
+      // An underrun (the game was held up) or a suspend: the device starts again empty,
+      // so it is given its silence again, and what was left of the period is dropped.
       if (alsa_.snd_pcm_recover(pcm, error, 1) < 0) return false;
+      done = chunk;
+      silence = buffer - period;
     }
   }
 
