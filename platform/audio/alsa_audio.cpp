@@ -38,6 +38,7 @@ struct Alsa {
   decltype(&::snd_pcm_wait) snd_pcm_wait;
   decltype(&::snd_pcm_recover) snd_pcm_recover;
   decltype(&::snd_pcm_drop) snd_pcm_drop;
+  decltype(&::snd_pcm_delay) snd_pcm_delay;
 };
 
 template <typename Function>
@@ -61,7 +62,8 @@ std::optional<Alsa> FindAlsa() {
       ZEKO_FIND(snd_pcm_hw_params_set_periods_near) && ZEKO_FIND(snd_pcm_hw_params) &&
       ZEKO_FIND(snd_pcm_hw_params_get_period_size) &&
       ZEKO_FIND(snd_pcm_hw_params_get_buffer_size) && ZEKO_FIND(snd_pcm_writei) &&
-      ZEKO_FIND(snd_pcm_wait) && ZEKO_FIND(snd_pcm_recover) && ZEKO_FIND(snd_pcm_drop);
+      ZEKO_FIND(snd_pcm_wait) && ZEKO_FIND(snd_pcm_recover) && ZEKO_FIND(snd_pcm_drop) &&
+      ZEKO_FIND(snd_pcm_delay);
   if (!found) return std::nullopt;
   return alsa;
 }
@@ -159,7 +161,8 @@ class Player {
     // clock, and the notes' places on the sample clock would jump by a buffer. It gets
     // silence up to one period short of full instead, and each period is rendered as its
     // room comes, as SDL's callback asks for it.
-    snd_pcm_uframes_t silence = buffer - period;
+    const snd_pcm_uframes_t steady = buffer - period;  // queued when a period's room comes
+    snd_pcm_uframes_t silence = steady;
     // A device that takes samples without ever making the writer wait (a file, the
     // `null` device) would let it render as fast as it can: the samples written since
     // the device was last seen full are kept to about a buffer ahead of the clock.
@@ -179,9 +182,17 @@ class Player {
         const double full = static_cast<double>(buffer) / rate;
         const double slack = static_cast<double>(period) / rate / 2;
         if (Rest(ahead > full + slack ? ahead - full : 0)) return true;
+        // The moment this period is handed over, as the device's own queue tells it: a
+        // server that asks for two periods at once (PulseAudio does now and then) has
+        // the second one rendered a period later on the clock, as SDL's callback would,
+        // not at the moment the writer happened to wake.
+        snd_pcm_sframes_t queued = 0;
+        if (alsa_.snd_pcm_delay(pcm, &queued) < 0) queued = static_cast<snd_pcm_sframes_t>(steady);
+        const double now =
+            clock_() + static_cast<double>(queued - static_cast<snd_pcm_sframes_t>(steady)) / rate;
         {
           std::lock_guard lock(mutex_);
-          scheduler_.Fill(rendered.data(), period, clock_());
+          scheduler_.Fill(rendered.data(), period, now);
         }
         ToPcm16(rendered.data(), samples.data(), period);
         chunk = period;
@@ -207,7 +218,7 @@ class Player {
       // so it is given its silence again, and what was left of the period is dropped.
       if (alsa_.snd_pcm_recover(pcm, error, 1) < 0) return false;
       done = chunk;
-      silence = buffer - period;
+      silence = steady;
     }
   }
 
