@@ -182,10 +182,9 @@ class Player {
         const double full = static_cast<double>(buffer) / rate;
         const double slack = static_cast<double>(period) / rate / 2;
         if (Rest(ahead > full + slack ? ahead - full : 0)) return true;
-        // The moment this period is handed over, as the device's own queue tells it: a
-        // server that asks for two periods at once (PulseAudio does now and then) has
-        // the second one rendered a period later on the clock, as SDL's callback would,
-        // not at the moment the writer happened to wake.
+        // The moment this period is handed over, as the device's own queue tells it, not
+        // the moment the writer woke: a sound server asks for samples unevenly, and the
+        // notes' places on the sample clock would move with its requests.
         snd_pcm_sframes_t queued = 0;
         if (alsa_.snd_pcm_delay(pcm, &queued) < 0) queued = static_cast<snd_pcm_sframes_t>(steady);
         const double now =
