@@ -20,9 +20,11 @@ Sections (default: all): wakeups, startup, cpu, output, echo, roulette, memory.
   memory   peak resident memory of the terminal program (/usr/bin/time -v), with sound
            and muted
 
-Sound is on: the programs open SDL audio; with no sound card SDL_AUDIODRIVER=dummy
-(the default here, --audio-driver to change) keeps the synthesiser and its thread
-running in real time.
+Sound is on. SDL_AUDIODRIVER=dummy (the default here, --audio-driver to change) plays
+through SDL with no sound card, keeping the synthesiser and its thread running in real
+time. With --audio-driver '' the variable is unset and the terminal game plays through
+ALSA's default device (this machine's, e.g. a PulseAudio server); --alsa-null makes that
+ALSA's null device, a stand-in for a sound card with no sound server.
 """
 
 import argparse
@@ -106,6 +108,7 @@ class Program:
         env = dict(os.environ)
         env.update({"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
         env.update(env_extra or {})
+        env = {name: value for name, value in env.items() if value is not None}  # None: unset
         command = (wrap or []) + argv
         # posix_spawn (a vfork) rather than fork: forking this interpreter takes 10-15 ms
         # on the test machine, which would be counted as the program's start-up.
@@ -506,17 +509,27 @@ def measure_wakeups(args, results):
             p.stop()
         span = t1 - t0
         main = (after[p.pid][1] - before[p.pid][1]) / span
-        others = [(after[t][1] - before.get(t, (n, 0))[1]) / span
-                  for t, (n, _) in after.items() if t != p.pid]
-        audio = max(others, default=0.0)
+        others = sorted(((after[t][1] - before.get(t, (n, 0))[1]) / span, n)
+                        for t, (n, _) in after.items() if t != p.pid)
+        audio = others[-1][0] if others else 0.0
+        # A sound server's client library may keep a thread of its own (PulseAudio's
+        # "threaded-ml"): each thread is shown, the busiest is the one held to the target.
+        threads = ", ".join(f"{n} {rate:.1f}/s" for rate, n in reversed(others) if rate >= 0.5)
         share = {t: (cpu1[t] - cpu0.get(t, 0)) / 1e9 / span * 100 for t in cpu1}
         game_cpu = share.get(p.pid, 0.0)
         other_cpu = sum(v for t, v in share.items() if t != p.pid)
         cpu = game_cpu + other_cpu
         results.append((f"wake-ups: {name}", f"game <= {target}/s, audio <= 25/s",
-                        f"game {main:.1f}/s, audio {audio:.1f}/s", main <= target and audio <= 25))
+                        f"game {main:.1f}/s, audio {audio:.1f}/s ({threads})",
+                        main <= target and audio <= 25))
         results.append((f"  CPU, {name}", "<= 0.3 % of a core",
                         f"{cpu:.2f} % (game {game_cpu:.2f}, audio {other_cpu:.2f})", cpu <= 0.3))
+
+
+def sound_output(args):
+    if args.audio_driver:
+        return f"SDL, {args.audio_driver}"
+    return "ALSA, null device" if args.alsa_null else "ALSA, default device"
 
 
 def measure_memory(args, results):
@@ -536,6 +549,8 @@ def measure_memory(args, results):
         if not match:
             raise RuntimeError("no figure from /usr/bin/time:\n" + text)
         kb = int(match.group(1))
+        if argv == ["./kyscolor"]:
+            label += f" ({sound_output(args)})"
         results.append((f"peak memory, terminal, {label}", "<= 8 MiB", f"{kb / 1024:.1f} MiB",
                         kb <= 8 * 1024))
 
@@ -553,16 +568,26 @@ def main():
     parser.add_argument("--keys", type=int, default=200, help="keys for the echo latency")
     parser.add_argument("--no-naive", action="store_true",
                         help="skip the comparison runs with the idle yield off")
-    parser.add_argument("--audio-driver", default="dummy", help="SDL_AUDIODRIVER ('' keeps it)")
+    parser.add_argument("--audio-driver", default="dummy",
+                        help="SDL_AUDIODRIVER ('' unsets it: the terminal plays through ALSA)")
+    parser.add_argument("--alsa-null", action="store_true",
+                        help="ALSA's default device is its null device")
     parser.add_argument("sections", nargs="*", choices=[[]] + list(SECTIONS), default=[])
     args = parser.parse_args()
-    args.env = {"SDL_AUDIODRIVER": args.audio_driver} if args.audio_driver else {}
+    args.env = {"SDL_AUDIODRIVER": args.audio_driver or None}
+    if args.alsa_null:
+        conf = tempfile.NamedTemporaryFile("w", suffix=".conf", delete=False)
+        conf.write("pcm.!default { type null }\n")
+        conf.close()
+        args.env["ALSA_CONFIG_PATH"] = conf.name
     results = []
     for name in args.sections or list(SECTIONS):
         try:
             SECTIONS[name](args, results)
         except RuntimeError as error:
             results.append((f"{name}: FAILED", "", str(error)[:200], False))
+    if args.alsa_null:
+        os.unlink(args.env["ALSA_CONFIG_PATH"])
     print(f"| {'what':46} | {'target':26} | {'measured':50} | met |")
     print(f"|{'-' * 48}|{'-' * 28}|{'-' * 52}|-----|")
     for what, target, measured, ok in results:

@@ -1,18 +1,28 @@
-// The background tune through the real sound path, captured by SDL's disk driver:
-// the game's own top-up trap on the real clock, every note sent kept beside what was
-// heard. Reports how far each heard note's onset and length are from the notes sent,
-// at top-ups and elsewhere, and how far the sample clock drifted from the game's.
-//   tune_capture [SECONDS] [RAW_FILE]      (default 60 s, a temporary file)
+// The background tune through the real sound path, captured by SDL's disk driver (or,
+// with --alsa, played through the ALSA output to ALSA's default device, a PulseAudio
+// server, and recorded from the server's monitor with parec): the game's own top-up
+// trap on the real clock, every note sent kept beside what was heard. Reports how far
+// each heard note's onset and length are from the notes sent, at top-ups and elsewhere,
+// and how far the sample clock drifted from the game's.
+//   tune_capture [--alsa] [SECONDS] [RAW_FILE]      (default 60 s, a temporary file)
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/real_clock_machine.h"
+#include "platform/audio/alsa_audio.h"
 #include "platform/audio/sdl_audio.h"
 #include "run/game.h"
 #include "screen/console.h"
@@ -52,21 +62,75 @@ class TuneMachine : public zeko::bench::RealClockMachine {
   int batch_ = 0;
 };
 
+// Records what a PulseAudio server plays, from the monitor of its default sink, into
+// `file` until Stop(): the ALSA output heard as a listener hears it, paced by the server.
+class PulseRecorder {
+ public:
+  explicit PulseRecorder(const std::filesystem::path& file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char* argv[] = {"parec",
+                          "--raw",
+                          "--format=s16le",
+                          "--channels=1",
+                          "--rate=48000",
+                          "--latency-msec=20",
+                          "-d",
+                          "@DEFAULT_MONITOR@",
+                          nullptr};
+    if (posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    // The recording is under way (a tenth of a second of the monitor's silence is in
+    // the file) before the first note.
+    for (int i = 0; i < 300 && Running(); ++i) {
+      std::error_code ec;
+      if (std::filesystem::file_size(file, ec) >= kRate / 10 * 2 && !ec) break;
+      usleep(10000);
+    }
+  }
+  ~PulseRecorder() { Stop(); }
+  PulseRecorder(const PulseRecorder&) = delete;
+  PulseRecorder& operator=(const PulseRecorder&) = delete;
+  bool Running() const { return pid_ > 0; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGINT);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::unique_ptr<zeko::AudioOutput> OpenDiskCapture(const std::filesystem::path& file) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  return zeko::OpenSdlAudio();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool alsa = argc > 1 && std::string(argv[1]) == "--alsa";
+  if (alsa) --argc, ++argv;
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
   const std::filesystem::path file =
       argc > 2 ? std::filesystem::path(argv[2])
                : std::filesystem::temp_directory_path() / "zeko-tune-capture.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 
   std::vector<Sent> sent;
   {
-    std::unique_ptr<zeko::AudioOutput> audio = zeko::OpenSdlAudio();
-    if (!audio) {
-      std::fprintf(stderr, "tune_capture: SDL's disk audio driver did not open\n");
+    std::optional<PulseRecorder> recorder;
+    if (alsa) recorder.emplace(file);
+    std::unique_ptr<zeko::AudioOutput> audio = alsa ? zeko::OpenAlsaAudio() : OpenDiskCapture(file);
+    if (!audio || (recorder && !recorder->Running())) {
+      std::fprintf(stderr, "tune_capture: %s did not open\n",
+                   alsa ? "ALSA's default device, or parec," : "SDL's disk audio driver");
       return 1;
     }
     TuneMachine machine(audio.get());
@@ -75,6 +139,8 @@ int main(int argc, char** argv) {
     zeko::WaitSeconds(g, seconds);
     sent = machine.sent;
     // The notes still queued end within a second; the capture keeps them out.
+    audio.reset();
+    if (recorder) recorder->Stop();
   }
 
   std::ifstream in(file, std::ios::binary);

@@ -2,6 +2,7 @@
 // on menu choice 3, starts itself anew with the block.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "launchers/kept_scores.h"
 #include "launchers/program_start.h"
 #include "launchers/score_store.h"
+#include "platform/audio/alsa_audio.h"
 #include "platform/audio_output.h"
 #include "platform/sdl_module/sdl_back_end.h"
 #include "platform/terminal/terminal_machine.h"
@@ -33,8 +35,17 @@ int Fail(int status, const std::string& line) {
 // The sound device opens on its own thread once the first frame is out: the title
 // page never waits for a sound system to be found, nor shares the start with it, and
 // SDL's video start-up never runs while the audio device is being opened.
-void OpenAudio(zeko::AudioRelay& relay) {
-  relay.OpenInBackground([]() -> std::unique_ptr<AudioOutput> {
+// The terminal plays through ALSA's own library when it has a device: SDL and the
+// libraries it brings would double the game's memory for one square wave. SDL plays
+// when ALSA cannot, in the window (SDL is loaded there anyway), and when the player
+// named one of SDL's drivers in SDL_AUDIODRIVER.
+void OpenAudio(zeko::AudioRelay& relay, bool window) {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const bool alsa_first = !window && (driver == nullptr || *driver == '\0');
+  relay.OpenInBackground([alsa_first]() -> std::unique_ptr<AudioOutput> {
+    if (alsa_first) {
+      if (std::unique_ptr<AudioOutput> alsa = zeko::OpenAlsaAudio(zeko::SteadySeconds)) return alsa;
+    }
     const zeko::SdlBackEnd* sdl = zeko::LoadSdlBackEnd(nullptr);
     return sdl != nullptr ? sdl->open_audio(zeko::SteadySeconds) : nullptr;
   });
@@ -47,7 +58,9 @@ zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
   front.mono = zeko::IsMono(block);
   front.no_blink = options.no_blink;
   front.audio = &audio;
-  if (!options.mute) front.after_first_frame = [&audio] { OpenAudio(audio); };
+  if (!options.mute) {
+    front.after_first_frame = [&audio, window = options.window] { OpenAudio(audio, window); };
+  }
   front.aspect = options.aspect;
   front.phosphor = options.phosphor;
   if (!options.window) return zeko::OpenTerminal(front);

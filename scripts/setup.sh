@@ -5,7 +5,7 @@ set -euo pipefail
 
 # What building and playing the game needs, and what the tests, benchmarks and
 # fuzzing add to it.
-ZEKO_GAME_PACKAGES=(cmake ninja-build g++ make pkg-config libncurses-dev libsdl2-dev zlib1g-dev
+ZEKO_GAME_PACKAGES=(cmake ninja-build g++ make pkg-config libncurses-dev libsdl2-dev libasound2-dev zlib1g-dev
                     unifont gettext)
 ZEKO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb xdotool clang
                     libclang-rt-14-dev tmux time appstream groff-base man-db locales)

@@ -2,16 +2,12 @@
 // the default sound device.
 #pragma once
 
-#include <functional>
 #include <memory>
 
+#include "platform/audio/sound_device.h"
 #include "platform/audio_output.h"
-#include "platform/real_clock.h"
 
 namespace zeko {
-
-// The clock Tone::start is measured on: the machine's monotonic clock, in seconds.
-using AudioClock = std::function<double()>;
 
 // Opens the default sound device, or returns nullptr when there is none. Nothing is
 // ever printed: the sound system's complaints are kept off the player's screen. A slow

@@ -21,6 +21,7 @@
 #include "screen/screen_files.h"
 #include "tests/terminal/fixture_page.h"
 #include "tests/terminal/pty_terminal.h"
+#include "tests/tone_analysis.h"
 
 namespace zeko::test {
 namespace {
@@ -102,6 +103,46 @@ TEST(FaultTable, WithoutASoundCardTheGamePlaysSilentlyOnACleanScreen) {
   t.Signal(SIGTERM);
   EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
   EXPECT_TRUE(Lines(err).empty()) << Lines(err).front();
+}
+
+TEST(FaultTable, TheTerminalPlaysThroughAlsaUnlessSdlIsAskedFor) {
+  // ALSA's default device is a file here; SDL's disk driver writes one too. The title
+  // tune goes to exactly one of them.
+  struct Case {
+    const char* what;
+    const char* sdl_driver;  // "" leaves SDL_AUDIODRIVER unset
+    bool through_alsa;
+  };
+  for (const Case& c :
+       {Case{"no SDL driver named", "", true}, Case{"SDL's named", "disk", false}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = GameFolder("sound");
+    const fs::path alsa_file = folder / "alsa.raw", sdl_file = folder / "sdl.raw";
+    const fs::path conf = folder / "alsa.conf";
+    std::ofstream(conf) << "pcm.!default { type file slave.pcm { type null } file \""
+                        << alsa_file.string() << "\" format \"raw\" }\n";
+    Env env = kUtf8;
+    env["ALSA_CONFIG_PATH"] = conf.string();
+    env["SDL_AUDIODRIVER"] = c.sdl_driver;
+    env["SDL_DISKAUDIOFILE"] = sdl_file.string();
+    PtyTerminal t;
+    t.Start({ZEKO_KYSMAIN}, env, folder.string());
+    ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+    t.WaitFor([] { return false; }, 1.5);
+    t.Signal(SIGTERM);
+    EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+
+    const fs::path played = c.through_alsa ? alsa_file : sdl_file;
+    const fs::path unused = c.through_alsa ? sdl_file : alsa_file;
+    EXPECT_FALSE(fs::exists(unused));
+    std::ifstream in(played, std::ios::binary);
+    std::vector<float> samples;
+    for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);)
+      samples.push_back(s / 32768.0f);
+    const auto heard = FindTones(samples, 48000, 0.05f, 48);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_GT(heard.front().frequency, 50);  // a square wave, not a click
+  }
 }
 
 TEST(FaultTable, StartedInATerminalTooSmallItWaitsWithANotice) {

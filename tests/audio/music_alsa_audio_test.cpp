@@ -1,0 +1,84 @@
+// Plays notes through the ALSA output into ALSA's own file plugin, which keeps what
+// was written to the device, and reads the tones back from it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/audio/alsa_audio.h"
+#include "platform/music_notation.h"
+#include "tests/tone_analysis.h"
+
+namespace zeko {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An ALSA configuration of one default device and nothing else: the machine's own
+// (a sound server's hook, a card) stays out of the test.
+fs::path UseDefaultDevice(const std::string& name, const std::string& device) {
+  const fs::path conf = fs::temp_directory_path() /
+                        ("zeko-alsa-" + std::to_string(::getpid()) + "-" + name + ".conf");
+  std::ofstream(conf) << "pcm.!default { " << device << " }\n";
+  setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
+  return conf;
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+TEST(AlsaAudio, PlaysTonesAtTheirPitchesAndNothingAfterSilence) {
+  const fs::path raw =
+      fs::temp_directory_path() / ("zeko-alsa-" + std::to_string(::getpid()) + ".raw");
+  const fs::path conf = UseDefaultDevice(
+      "file", "type file slave.pcm { type null } file \"" + raw.string() + "\" format \"raw\"");
+  const double frequencies[] = {NoteFrequency(3, 9), NoteFrequency(2, 0), NoteFrequency(4, 4)};
+  const double opened = SteadySeconds();
+  {
+    std::unique_ptr<AudioOutput> out = OpenAlsaAudio();
+    ASSERT_NE(out, nullptr);
+    // Three notes on one timeline, 0.2 s apart, each sounding 0.15 s; a fourth one
+    // due after Silence() never sounds.
+    const double start = SteadySeconds() + 0.1;
+    for (int i = 0; i < 3; ++i) out->Play(Tone{start + 0.2 * i, frequencies[i], 0.15, 0.2});
+    out->Play(Tone{start + 1.0, 880, 0.15, 0.2});
+    Sleep(start + 0.7 - SteadySeconds());
+    out->Silence();
+    Sleep(start + 1.4 - SteadySeconds());
+  }
+  const double closed = SteadySeconds();
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<float> samples;
+  int16_t s;
+  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s / 32768.0f);
+  fs::remove(raw);
+  fs::remove(conf);
+  // The device was written up to the end, well past where the fourth note was due,
+  // and no further ahead of the clock than its buffer: a device that never makes the
+  // writer wait must not make it spin.
+  ASSERT_GT(samples.size(), 48000u * 13 / 10);
+  EXPECT_LT(static_cast<double>(samples.size()), (closed - opened + 0.2) * 48000);
+
+  const auto heard = test::FindTones(samples, 48000, 0.05f, 48);
+  ASSERT_EQ(heard.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(heard[i].frequency, frequencies[i], frequencies[i] * 0.01) << i;
+    EXPECT_NEAR((heard[i].end - heard[i].start) / 48000.0, 0.15, 0.005) << i;
+  }
+  EXPECT_NEAR((heard[1].start - heard[0].start) / 48000.0, 0.2, 0.002);
+  EXPECT_NEAR((heard[2].start - heard[1].start) / 48000.0, 0.2, 0.002);
+}
+
+TEST(AlsaAudio, NoDeviceIsNoOutputAndNothingPrinted) {
+  const fs::path conf = UseDefaultDevice("none", "type hw card \"NoSuchCard\"");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(OpenAlsaAudio(), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  fs::remove(conf);
+}
+
+}  // namespace
+}  // namespace zeko
