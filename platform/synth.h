@@ -24,6 +24,9 @@ class Synth {
   void DropPending();
   // Tones added and not yet finished; at most kMaxPending (the game queues a few dozen).
   std::size_t Pending() const { return tones_.size(); }
+  // Nothing sounding, nothing to come and the speaker at rest: every sample from here
+  // on is zero until a tone is added.
+  bool Quiet() const { return tones_.empty() && amplitude_ == 0 && filtered_ == 0; }
   static constexpr std::size_t kMaxPending = 4096;
 
   // The next `count` samples, in -1..1; moves the sample clock on.

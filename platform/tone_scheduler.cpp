@@ -43,6 +43,13 @@ void ToneScheduler::Silence() {
   chained_ = false;
 }
 
+void ToneScheduler::Pause() {
+  anchored_ = false;
+  chained_ = false;
+  // The card's rate is kept; only the marks taken before the pause would mislead.
+  rate_marks_.clear();
+}
+
 void ToneScheduler::Fill(float* out, std::size_t count, double now) {
   synth_.Render(out, count);
   anchor_time_ = now;

@@ -26,6 +26,11 @@ class ToneScheduler {
   // over: a note due now starts in the next buffer.
   void Fill(float* out, std::size_t count, double now);
   int SampleRate() const { return rate_; }
+  // Nothing sounds and nothing is to come: an output may stop feeding its device.
+  bool Quiet() const { return early_.empty() && synth_.Quiet(); }
+  // The output has stopped feeding its device (the sample clock stands still until it
+  // starts again): notes wait for the next Fill to be placed by the clock.
+  void Pause();
 
  private:
   int64_t ByClock(double time) const;

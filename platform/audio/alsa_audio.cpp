@@ -39,6 +39,7 @@ struct Alsa {
   decltype(&::snd_pcm_recover) snd_pcm_recover;
   decltype(&::snd_pcm_drop) snd_pcm_drop;
   decltype(&::snd_pcm_delay) snd_pcm_delay;
+  decltype(&::snd_pcm_prepare) snd_pcm_prepare;
 };
 
 template <typename Function>
@@ -63,7 +64,7 @@ std::optional<Alsa> FindAlsa() {
       ZEKO_FIND(snd_pcm_hw_params_get_period_size) &&
       ZEKO_FIND(snd_pcm_hw_params_get_buffer_size) && ZEKO_FIND(snd_pcm_writei) &&
       ZEKO_FIND(snd_pcm_wait) && ZEKO_FIND(snd_pcm_recover) && ZEKO_FIND(snd_pcm_drop) &&
-      ZEKO_FIND(snd_pcm_delay);
+      ZEKO_FIND(snd_pcm_delay) && ZEKO_FIND(snd_pcm_prepare);
   if (!found) return std::nullopt;
   return alsa;
 }
@@ -79,6 +80,9 @@ const Alsa* LoadAlsa() {
 // How long one wait for room lasts at most: a device that stops taking samples does
 // not keep the output from closing.
 constexpr int kWaitMs = 100;
+// After this long with nothing sounding and nothing to come, the device is no longer
+// fed (nor woken for) until the next note: most of the game is silence.
+constexpr double kQuietBeforeRest = 1.0;
 
 // The device and everything its writer thread touches. The thread holds a share, so
 // a device still opening after its output is gone closes itself when it opens.
@@ -107,7 +111,12 @@ class Player {
 
   void Play(const Tone& tone) {
     std::lock_guard lock(mutex_);
-    if (!failed_) scheduler_.Play(tone);
+    if (failed_) return;
+    scheduler_.Play(tone);
+    if (resting_) {
+      resting_ = false;
+      stop_.notify_all();
+    }
   }
 
   void Silence() {
@@ -168,6 +177,7 @@ class Player {
     // the device was last seen full are kept to about a buffer ahead of the clock.
     double full_at = clock_();
     int64_t written = 0, written_when_full = 0;
+    int64_t quiet = 0;  // samples rendered since the last one that was not silence
     const double rate = kDeviceRate;
     while (true) {
       if (done == chunk && silence > 0) {
@@ -175,6 +185,16 @@ class Player {
         silence -= chunk;
         std::fill(samples.begin(), samples.end(), int16_t{0});
         done = 0;
+      } else if (done == chunk && quiet >= kQuietBeforeRest * kDeviceRate) {
+        // What is queued is silence: dropped, and the writer sleeps until a note comes.
+        alsa_.snd_pcm_drop(pcm);
+        if (RestUntilANote()) return true;
+        if (alsa_.snd_pcm_prepare(pcm) < 0) return false;
+        quiet = 0;
+        silence = steady;
+        full_at = clock_();
+        written = written_when_full = 0;
+        continue;
       } else if (done == chunk) {
         // Half a period of slack: a device that paces the writer never meets this sleep.
         const double ahead =
@@ -192,6 +212,7 @@ class Player {
         {
           std::lock_guard lock(mutex_);
           scheduler_.Fill(rendered.data(), period, now);
+          quiet = scheduler_.Quiet() ? quiet + static_cast<int64_t>(period) : 0;
         }
         ToPcm16(rendered.data(), samples.data(), period);
         chunk = period;
@@ -231,6 +252,17 @@ class Player {
     return stopping_;
   }
 
+  // Sleeps until a note is played or the output closes (then returns true). The notes
+  // are placed by the clock once the device runs again.
+  bool RestUntilANote() {
+    std::unique_lock lock(mutex_);
+    scheduler_.Pause();
+    resting_ = true;
+    stop_.wait(lock, [&] { return stopping_ || !resting_; });
+    resting_ = false;
+    return stopping_;
+  }
+
   // No device after all, or it broke: notes are dropped from now on.
   void Failed() {
     std::lock_guard lock(mutex_);
@@ -245,6 +277,7 @@ class Player {
   ToneScheduler scheduler_;
   bool failed_ = false;
   bool stopping_ = false;
+  bool resting_ = false;  // the device is not fed until the next note
 };
 
 class AlsaAudio : public AudioOutput {

@@ -72,6 +72,41 @@ TEST(AlsaAudio, PlaysTonesAtTheirPitchesAndNothingAfterSilence) {
   EXPECT_NEAR((heard[2].start - heard[1].start) / 48000.0, 0.2, 0.002);
 }
 
+TEST(AlsaAudio, ASilentSpellLetsTheDeviceRestAndTheNextNoteWakesIt) {
+  const fs::path raw =
+      fs::temp_directory_path() / ("zeko-alsa-rest-" + std::to_string(::getpid()) + ".raw");
+  const fs::path conf = UseDefaultDevice(
+      "rest", "type file slave.pcm { type null } file \"" + raw.string() + "\" format \"raw\"");
+  const double opened = SteadySeconds();
+  {
+    std::unique_ptr<AudioOutput> out = OpenAlsaAudio();
+    ASSERT_NE(out, nullptr);
+    const double start = SteadySeconds() + 0.1;
+    out->Play(Tone{start, 440, 0.15, 0.2});
+    Sleep(start + 2.5 - SteadySeconds());  // a second after the note the writer rests
+    out->Play(Tone{SteadySeconds() + 0.05, 660, 0.15, 0.2});
+    Sleep(0.6);
+    out->Play(Tone{SteadySeconds() + 0.05, 880, 0.15, 0.2});  // and it still plays
+    Sleep(0.4);
+  }
+  const double closed = SteadySeconds();
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<float> samples;
+  int16_t s;
+  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s / 32768.0f);
+  fs::remove(raw);
+  fs::remove(conf);
+  // Not written while it rested: about a second less than the time it was open.
+  EXPECT_LT(static_cast<double>(samples.size()), (closed - opened - 0.8) * 48000);
+  const auto heard = test::FindTones(samples, 48000, 0.05f, 48);
+  ASSERT_EQ(heard.size(), 3u);
+  const double frequencies[] = {440, 660, 880};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(heard[i].frequency, frequencies[i], frequencies[i] * 0.01) << i;
+    EXPECT_NEAR((heard[i].end - heard[i].start) / 48000.0, 0.15, 0.005) << i;
+  }
+}
+
 TEST(AlsaAudio, NoDeviceIsNoOutputAndNothingPrinted) {
   const fs::path conf = UseDefaultDevice("none", "type hw card \"NoSuchCard\"");
   testing::internal::CaptureStderr();
