@@ -143,10 +143,7 @@ int main(int argc, char** argv) {
     if (recorder) recorder->Stop();
   }
 
-  std::ifstream in(file, std::ios::binary);
-  std::vector<float> samples;
-  int16_t s;
-  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s / 32768.0f);
+  const std::vector<float> samples = zeko::test::ReadPcm16File(file);
   if (argc <= 2) std::filesystem::remove(file);
   const auto heard = zeko::test::FindTones(samples, kRate, 0.05f, 48);
 

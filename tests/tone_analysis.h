@@ -3,9 +3,22 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace zeko::test {
+
+// A raw capture of 16-bit native-endian mono samples (what SDL's disk driver and
+// ALSA's file plugin write) as samples in -1..1; empty when it cannot be read.
+inline std::vector<float> ReadPcm16File(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<float> samples;
+  for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) {
+    samples.push_back(static_cast<float>(s) / 32768.0f);
+  }
+  return samples;
+}
 
 struct HeardTone {
   int64_t start = 0, end = 0;  // samples

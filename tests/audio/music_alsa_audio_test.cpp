@@ -11,6 +11,7 @@
 
 #include "platform/audio/alsa_audio.h"
 #include "platform/music_notation.h"
+#include "tests/audio/three_notes.h"
 #include "tests/tone_analysis.h"
 
 namespace zeko {
@@ -35,7 +36,6 @@ TEST(AlsaAudio, PlaysTonesAtTheirPitchesAndNothingAfterSilence) {
       fs::temp_directory_path() / ("zeko-alsa-" + std::to_string(::getpid()) + ".raw");
   const fs::path conf = UseDefaultDevice(
       "file", "type file slave.pcm { type null } file \"" + raw.string() + "\" format \"raw\"");
-  const double frequencies[] = {NoteFrequency(3, 9), NoteFrequency(2, 0), NoteFrequency(4, 4)};
   const double opened = SteadySeconds();
   {
     std::unique_ptr<AudioOutput> out = OpenAlsaAudio();
@@ -43,17 +43,14 @@ TEST(AlsaAudio, PlaysTonesAtTheirPitchesAndNothingAfterSilence) {
     // Three notes on one timeline, 0.2 s apart, each sounding 0.15 s; a fourth one
     // due after Silence() never sounds.
     const double start = SteadySeconds() + 0.1;
-    for (int i = 0; i < 3; ++i) out->Play(Tone{start + 0.2 * i, frequencies[i], 0.15, 0.2});
+    test::PlayThreeNotes(*out, start);
     out->Play(Tone{start + 1.0, 880, 0.15, 0.2});
     Sleep(start + 0.7 - SteadySeconds());
     out->Silence();
     Sleep(start + 1.4 - SteadySeconds());
   }
   const double closed = SteadySeconds();
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<float> samples;
-  int16_t s;
-  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s / 32768.0f);
+  const std::vector<float> samples = test::ReadPcm16File(raw);
   fs::remove(raw);
   fs::remove(conf);
   // The device was written up to the end, well past where the fourth note was due,
@@ -62,14 +59,7 @@ TEST(AlsaAudio, PlaysTonesAtTheirPitchesAndNothingAfterSilence) {
   ASSERT_GT(samples.size(), 48000u * 13 / 10);
   EXPECT_LT(static_cast<double>(samples.size()), (closed - opened + 0.2) * 48000);
 
-  const auto heard = test::FindTones(samples, 48000, 0.05f, 48);
-  ASSERT_EQ(heard.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(heard[i].frequency, frequencies[i], frequencies[i] * 0.01) << i;
-    EXPECT_NEAR((heard[i].end - heard[i].start) / 48000.0, 0.15, 0.005) << i;
-  }
-  EXPECT_NEAR((heard[1].start - heard[0].start) / 48000.0, 0.2, 0.002);
-  EXPECT_NEAR((heard[2].start - heard[1].start) / 48000.0, 0.2, 0.002);
+  test::ExpectThreeNotes(samples);
 }
 
 TEST(AlsaAudio, ASilentSpellLetsTheDeviceRestAndTheNextNoteWakesIt) {
@@ -90,10 +80,7 @@ TEST(AlsaAudio, ASilentSpellLetsTheDeviceRestAndTheNextNoteWakesIt) {
     Sleep(0.4);
   }
   const double closed = SteadySeconds();
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<float> samples;
-  int16_t s;
-  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s / 32768.0f);
+  const std::vector<float> samples = test::ReadPcm16File(raw);
   fs::remove(raw);
   fs::remove(conf);
   // Not written while it rested: about a second less than the time it was open.

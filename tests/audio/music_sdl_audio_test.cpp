@@ -10,6 +10,7 @@
 
 #include "platform/audio/sdl_audio.h"
 #include "platform/music_notation.h"
+#include "tests/audio/three_notes.h"
 #include "tests/tone_analysis.h"
 
 namespace zeko {
@@ -20,31 +21,19 @@ TEST(SdlAudio, PlaysTonesAtTheirPitchesThroughTheDiskDriver) {
                     ("zeko-audio-" + std::to_string(::getpid()) + ".raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  const double frequencies[] = {NoteFrequency(3, 9), NoteFrequency(2, 0), NoteFrequency(4, 4)};
   {
     std::unique_ptr<AudioOutput> out = OpenSdlAudio();
     ASSERT_NE(out, nullptr);
     // Three notes on one timeline, 0.2 s apart, each sounding 0.15 s.
     const double start = SteadySeconds() + 0.1;
-    for (int i = 0; i < 3; ++i) out->Play(Tone{start + 0.2 * i, frequencies[i], 0.15, 0.2});
+    test::PlayThreeNotes(*out, start);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   }
-  std::ifstream in(file, std::ios::binary);
-  std::vector<float> samples;
-  int16_t s;
-  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s / 32768.0f);
+  const std::vector<float> samples = test::ReadPcm16File(file);
   std::filesystem::remove(file);
   ASSERT_GT(samples.size(), 48000u / 2);
 
-  const auto heard = test::FindTones(samples, 48000, 0.05f, 48);
-  ASSERT_EQ(heard.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(heard[i].frequency, frequencies[i], frequencies[i] * 0.01) << i;
-    EXPECT_NEAR((heard[i].end - heard[i].start) / 48000.0, 0.15, 0.005) << i;
-  }
-  // Notes that follow one another keep their spacing to the sample.
-  EXPECT_NEAR((heard[1].start - heard[0].start) / 48000.0, 0.2, 0.002);
-  EXPECT_NEAR((heard[2].start - heard[1].start) / 48000.0, 0.2, 0.002);
+  test::ExpectThreeNotes(samples);
 }
 
 TEST(SdlAudio, NoDeviceIsNoOutput) {

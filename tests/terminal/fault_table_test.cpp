@@ -135,11 +135,7 @@ TEST(FaultTable, TheTerminalPlaysThroughAlsaUnlessSdlIsAskedFor) {
     const fs::path played = c.through_alsa ? alsa_file : sdl_file;
     const fs::path unused = c.through_alsa ? sdl_file : alsa_file;
     EXPECT_FALSE(fs::exists(unused));
-    std::ifstream in(played, std::ios::binary);
-    std::vector<float> samples;
-    for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);)
-      samples.push_back(s / 32768.0f);
-    const auto heard = FindTones(samples, 48000, 0.05f, 48);
+    const auto heard = FindTones(ReadPcm16File(played), 48000, 0.05f, 48);
     ASSERT_FALSE(heard.empty());
     EXPECT_GT(heard.front().frequency, 50);  // a square wave, not a click
   }
