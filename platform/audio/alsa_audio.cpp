@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -39,7 +41,7 @@ struct Alsa {
   decltype(&::snd_pcm_recover) snd_pcm_recover;
   decltype(&::snd_pcm_drop) snd_pcm_drop;
   decltype(&::snd_pcm_delay) snd_pcm_delay;
-  decltype(&::snd_pcm_prepare) snd_pcm_prepare;
+  decltype(&::snd_pcm_pause) snd_pcm_pause;
 };
 
 template <typename Function>
@@ -64,7 +66,7 @@ std::optional<Alsa> FindAlsa() {
       ZEKO_FIND(snd_pcm_hw_params_get_period_size) &&
       ZEKO_FIND(snd_pcm_hw_params_get_buffer_size) && ZEKO_FIND(snd_pcm_writei) &&
       ZEKO_FIND(snd_pcm_wait) && ZEKO_FIND(snd_pcm_recover) && ZEKO_FIND(snd_pcm_drop) &&
-      ZEKO_FIND(snd_pcm_delay) && ZEKO_FIND(snd_pcm_prepare);
+      ZEKO_FIND(snd_pcm_delay) && ZEKO_FIND(snd_pcm_pause);
   if (!found) return std::nullopt;
   return alsa;
 }
@@ -186,12 +188,16 @@ class Player {
         std::fill(samples.begin(), samples.end(), int16_t{0});
         done = 0;
       } else if (done == chunk && quiet >= kQuietBeforeRest * kDeviceRate) {
-        // What is queued is silence: dropped, and the writer sleeps until a note comes.
-        alsa_.snd_pcm_drop(pcm);
+        // What is queued is silence: the device is paused, and the writer sleeps until
+        // a note comes. (Dropping it instead and starting it again left a PulseAudio
+        // stream stalled after a few notes.) A device that cannot pause is fed on.
+        if (alsa_.snd_pcm_pause(pcm, 1) < 0) {
+          quiet = std::numeric_limits<int64_t>::min();
+          continue;
+        }
         if (RestUntilANote()) return true;
-        if (alsa_.snd_pcm_prepare(pcm) < 0) return false;
+        if (alsa_.snd_pcm_pause(pcm, 0) < 0) return false;
         quiet = 0;
-        silence = steady;
         full_at = clock_();
         written = written_when_full = 0;
         continue;
