@@ -1,5 +1,7 @@
 #include "launchers/audio_relay.h"
 
+#include "platform/background_thread.h"
+
 namespace zeko {
 
 void AudioRelay::OpenInBackground(std::function<std::unique_ptr<AudioOutput>()> open) {
@@ -8,7 +10,10 @@ void AudioRelay::OpenInBackground(std::function<std::unique_ptr<AudioOutput>()> 
     std::lock_guard lock(mutex_);
     settled_ = false;
   }
-  opener_ = std::thread([this, open = std::move(open)] { Attach(open()); });
+  opener_ = std::thread([this, open = std::move(open)] {
+    LeaveSignalsToTheGame();
+    Attach(open());
+  });
 }
 
 void AudioRelay::Close() {

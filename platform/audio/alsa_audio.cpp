@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/background_thread.h"
 #include "platform/tone_scheduler.h"
 
 namespace zeko {
@@ -325,7 +326,10 @@ std::unique_ptr<AudioOutput> OpenAlsaAudio(AudioClock clock) {
   // Sound servers' client libraries print while they look for a server; stderr goes
   // nowhere while the caller waits (never beyond: this is the calling thread).
   QuietStderr quiet;
-  std::thread writer([player, opening] { player->Run(*opening); });
+  std::thread writer([player, opening] {
+    LeaveSignalsToTheGame();
+    player->Run(*opening);
+  });
   if (opening->Wait() == DeviceOpening::State::Failed) {
     writer.join();
     return nullptr;

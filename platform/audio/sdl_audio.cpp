@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/background_thread.h"
 #include "platform/tone_scheduler.h"
 
 namespace zeko {
@@ -114,7 +115,10 @@ std::unique_ptr<AudioOutput> OpenSdlAudio(AudioClock clock) {
   QuietStderr quiet;
   // The thread owns a share of the player: if the output is dropped before the device
   // opens, the last share closes it.
-  std::thread([player, opening] { opening->Settle(player->Open()); }).detach();
+  std::thread([player, opening] {
+    LeaveSignalsToTheGame();
+    opening->Settle(player->Open());
+  }).detach();
   if (opening->Wait() == DeviceOpening::State::Failed) return nullptr;
   return std::make_unique<SdlAudio>(std::move(player));
 }

@@ -16,6 +16,7 @@ namespace zeko {
 void TerminalMachine::ReadInput() {
   const double now = Now();
   last_poll_ = now;
+  TakeResize();  // this read takes it, as ncurses reports it
   for (const char c : typeahead_) decoder_.Feed(static_cast<uint8_t>(c), now, decoded_);
   typeahead_.clear();
   int key;

@@ -229,8 +229,10 @@ void TerminalMachine::Idle(double until) {
     echo_pending_ = true;
   } else {
     // The input was watched all through the sleep and nothing came: PollInput's
-    // backstop need not ask ncurses again (a poll every other roulette frame).
+    // backstop need not ask ncurses again (a poll every other roulette frame). A
+    // resize that came between two waits is still read.
     last_poll_ = Now();
+    if (TakeResize()) ReadInput();
   }
   // A terminal that is gone (closed without a hang-up signal reaching us) ends the
   // game as Ctrl+C does, instead of polling a dead descriptor for ever.

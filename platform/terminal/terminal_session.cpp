@@ -23,6 +23,8 @@ namespace {
 constexpr long kSignalGraceMicroseconds = 500000;
 
 volatile sig_atomic_t g_signal = 0;
+volatile sig_atomic_t g_resized = 0;
+struct sigaction g_old_resize_action;
 struct termios g_saved_termios;
 bool g_have_termios = false;
 int g_saved_stderr = -1;
@@ -84,6 +86,16 @@ void OnQuitSignal(int sig) {
   DieBySignal(g_signal);
 }
 
+// A resize noted for the main loop, which may be between waits when it comes, then
+// handed on to ncurses' own handler, which has the size read again at its next key.
+void OnResize(int sig) {
+  g_resized = 1;
+  const struct sigaction& old = g_old_resize_action;
+  if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN) {
+    old.sa_handler(sig);
+  }
+}
+
 void OnAlarm(int) {
   RestoreTerminalRaw();
   DieBySignal(g_signal != 0 ? g_signal : SIGTERM);
@@ -112,6 +124,10 @@ void InstallHandlers() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnQuitSignal);
   for (int sig : kCrashSignals) Install(sig, OnCrashSignal);
   Install(SIGALRM, OnAlarm);
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, &g_old_resize_action);
   g_old_terminate = std::set_terminate(OnTerminate);
 }
 
@@ -121,6 +137,7 @@ void RemoveHandlers() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kCrashSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   sigaction(SIGALRM, &g_old_actions[SIGALRM], nullptr);
+  sigaction(SIGWINCH, &g_old_resize_action, nullptr);
   std::set_terminate(g_old_terminate);
 }
 
@@ -181,6 +198,12 @@ void EndSession() {
 bool SessionActive() { return g_session_active; }
 
 int PendingSignal() { return g_signal; }
+
+bool TakeResize() {
+  const bool resized = g_resized != 0;
+  g_resized = 0;
+  return resized;
+}
 
 void RequestEnd(int sig) {
   if (g_signal == 0) g_signal = sig;

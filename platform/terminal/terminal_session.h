@@ -27,6 +27,9 @@ bool SessionActive();
 // The signal that asked the program to end, or 0. The main loop ends the program at
 // its next look; the handlers do it themselves if that does not come soon.
 int PendingSignal();
+// Whether the terminal was resized since the last call (a resize that came between
+// two waits interrupted none of them).
+bool TakeResize();
 // Asks the program to end as if `sig` had arrived (Ctrl+C typed in raw mode, a
 // terminal that hung up), unless something already did.
 void RequestEnd(int sig);
