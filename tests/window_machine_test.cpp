@@ -334,5 +334,43 @@ TEST_F(WindowMachineTest, DirectWritesAreSeenAsTheyHappenAndAStillPageIsNotRedra
   EXPECT_LE(machine_->FramesDrawn() - still, 2u);
 }
 
+TEST_F(WindowMachineTest, AChangedCellIsDrawnOnTheWindowAsTheWholePageWouldBe) {
+  Open();
+  TextPage& page = machine_->Page();
+  Put(page, 7, 46, '2', 0x4E);  // the roulette's digit: yellow on red
+  ++page.generation;
+  Run(100);
+  const uint64_t before = machine_->FramesDrawn();
+  Put(page, 7, 46, '9', 0x4E);
+  ++page.generation;
+  Run(100);
+  EXPECT_EQ(machine_->FramesDrawn(), before + 1);  // one frame, for one cell
+
+  // What the window shows there, against the page rendered whole and scaled as shown.
+  SDL_Window* window = nullptr;  // the newest window: the tests before opened others
+  for (Uint32 id = 1; id < 1000; ++id) {
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) window = w;
+  }
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  const Viewport v = FitPage(surface->w, surface->h, false);
+  ASSERT_TRUE(v.whole);
+  const int k = v.w / kScreenWidth;
+  const Image expected = RenderPage(page, true, options_.render);
+  SDL_Surface* shown = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+  ASSERT_NE(shown, nullptr);
+  int differing = 0;
+  for (int y = 6 * kCellHeight; y < 7 * kCellHeight; ++y) {
+    for (int x = 45 * kCellWidth; x < 46 * kCellWidth; ++x) {
+      const auto* p = static_cast<const uint8_t*>(shown->pixels) +
+                      static_cast<std::ptrdiff_t>(v.y + y * k) * shown->pitch + (v.x + x * k) * 3;
+      if (!(Rgb{p[0], p[1], p[2]} == expected.At(x, y))) ++differing;
+    }
+  }
+  SDL_FreeSurface(shown);
+  EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace zeko

@@ -76,6 +76,9 @@ class WindowMachine : public Machine {
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_) {
+      SDL_RendererInfo info{};
+      software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name != nullptr &&
+                  std::strcmp(info.name, "software") == 0;
       // 32-bit pixels, as the window's own: copying three-byte pixels to the window
       // went through SDL's slow per-pixel converter on every frame.
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -271,6 +274,10 @@ class WindowMachine : public Machine {
     if (!changed.Empty()) Upload(changed);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (!repaint && !screenshot && DrawStraight(changed, w, h)) {
+      ++frames_;
+      return;
+    }
     const Viewport v = FitPage(w, h, options_.aspect);
     const SDL_Rect dest{v.x, v.y, v.w, v.h};
     SDL_Texture* source = v.whole ? texture_ : Prescale(v);
@@ -309,6 +316,39 @@ class WindowMachine : public Machine {
     const std::string told = saved ? Tr("saved {1}", {where}) : Tr("could not save {1}", {where});
     SDL_SetWindowTitle(window_, (options_.title + " - " + told).c_str());
     title_until_ = Now() + kToldSeconds;
+  }
+
+  // A few changed cells drawn straight onto the window's own surface and only their
+  // rectangle sent to the display, instead of the renderer copying and sending the
+  // whole page each frame (the spinning roulette is one digit). Only for SDL's software
+  // renderer at a whole scale, whose picture is that surface; false: not done.
+  bool DrawStraight(const PixelRect& changed, int w, int h) {
+    if (!software_ || options_.aspect) return false;
+    const Viewport v = FitPage(w, h, false);
+    const int k = v.w / kScreenWidth;
+    if (!v.whole || k < 1 || v.h != kScreenHeight * k) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
+        surface->w != w || surface->h != h) {
+      return false;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < changed.h; ++y) {
+      const uint32_t* from = upload_.data() + static_cast<std::size_t>(y) * changed.w;
+      for (int dy = 0; dy < k; ++dy) {
+        auto* to = reinterpret_cast<uint32_t*>(
+                       base + static_cast<std::ptrdiff_t>(v.y + (changed.y + y) * k + dy) *
+                                  surface->pitch) +
+                   v.x + changed.x * k;
+        for (int x = 0; x < changed.w; ++x) {
+          for (int dx = 0; dx < k; ++dx) *to++ = from[x];
+        }
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect sent{v.x + changed.x * k, v.y + changed.y * k, changed.w * k, changed.h * k};
+    return SDL_UpdateWindowSurfaceRects(window_, &sent, 1) == 0;
   }
 
   // The changed pixels to the texture, as 0x00RRGGBB.
@@ -356,8 +396,10 @@ class WindowMachine : public Machine {
   int prescale_ = 0;
   double title_until_ = 0;  // the title tells where a screenshot went until then
   std::vector<uint8_t> pixels_;
-  std::vector<uint32_t> upload_;  // the changed rectangle on its way to the texture
-  RenderedCells shown_cells_{};   // what pixels_ and the texture show, cell by cell
+  std::vector<uint32_t> upload_;
+  bool software_ = false;  // SDL's software renderer: its picture is the window surface  // the
+                           // changed rectangle on its way to the texture
+  RenderedCells shown_cells_{};  // what pixels_ and the texture show, cell by cell
   uint64_t shown_generation_ = ~uint64_t{0};
   bool shown_blink_ = true;
   bool shown_blinking_ = false;  // the page shown has blinking cells
