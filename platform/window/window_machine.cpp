@@ -275,7 +275,7 @@ class WindowMachine : public Machine {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (!repaint && !screenshot && DrawStraight(changed, w, h)) {
-      ++frames_;
+      CountFrame();
       return;
     }
     const Viewport v = FitPage(w, h, options_.aspect);
@@ -290,6 +290,10 @@ class WindowMachine : public Machine {
     SDL_RenderCopy(renderer_, source, nullptr, &dest);
     if (screenshot) SaveScreenshot(w, h);
     SDL_RenderPresent(renderer_);
+    CountFrame();
+  }
+
+  void CountFrame() {
     if (++frames_ == 1 && options_.after_first_frame) options_.after_first_frame();
   }
 
@@ -396,10 +400,9 @@ class WindowMachine : public Machine {
   int prescale_ = 0;
   double title_until_ = 0;  // the title tells where a screenshot went until then
   std::vector<uint8_t> pixels_;
-  std::vector<uint32_t> upload_;
-  bool software_ = false;  // SDL's software renderer: its picture is the window surface  // the
-                           // changed rectangle on its way to the texture
-  RenderedCells shown_cells_{};  // what pixels_ and the texture show, cell by cell
+  std::vector<uint32_t> upload_;  // the changed rectangle on its way to the texture
+  bool software_ = false;         // SDL's software renderer: its picture is the window surface
+  RenderedCells shown_cells_{};   // what pixels_ and the texture show, cell by cell
   uint64_t shown_generation_ = ~uint64_t{0};
   bool shown_blink_ = true;
   bool shown_blinking_ = false;  // the page shown has blinking cells
