@@ -5,7 +5,8 @@
 
 namespace zeko {
 
-// Blocks every signal on the calling thread; the first thing such a thread does.
+// Blocks every signal from outside on the calling thread (its own faults still reach
+// their handlers); the first thing such a thread does.
 void LeaveSignalsToTheGame();
 
 }  // namespace zeko
