@@ -19,14 +19,19 @@ struct Recorder : AudioOutput {
 
 Tone At(double start) { return Tone{start, 440, 0.1, 0.1}; }
 
-TEST(AudioRelay, NotesBeforeTheDeviceOpensAreHandedOverInOrder) {
-  std::vector<double> heard;
-  std::promise<void> go;
-  AudioRelay relay;
+// The device opens into `heard` once `go` is set.
+void OpenWhenLetGo(AudioRelay& relay, std::vector<double>& heard, std::promise<void>& go) {
   relay.OpenInBackground([&heard, ready = go.get_future().share()] {
     ready.wait();
     return std::make_unique<Recorder>(&heard);
   });
+}
+
+TEST(AudioRelay, NotesBeforeTheDeviceOpensAreHandedOverInOrder) {
+  std::vector<double> heard;
+  std::promise<void> go;
+  AudioRelay relay;
+  OpenWhenLetGo(relay, heard, go);
   relay.Play(At(1));
   relay.Play(At(2));
   go.set_value();
@@ -38,10 +43,7 @@ TEST(AudioRelay, SilenceDropsTheNotesHeldSoFar) {
   std::vector<double> heard;
   std::promise<void> go;
   AudioRelay relay;
-  relay.OpenInBackground([&heard, ready = go.get_future().share()] {
-    ready.wait();
-    return std::make_unique<Recorder>(&heard);
-  });
+  OpenWhenLetGo(relay, heard, go);
   relay.Play(At(1));
   relay.Silence();
   relay.Play(At(2));

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -180,7 +179,8 @@ class Player {
     // the device was last seen full are kept to about a buffer ahead of the clock.
     double full_at = clock_();
     int64_t written = 0, written_when_full = 0;
-    int64_t quiet = 0;  // samples rendered since the last one that was not silence
+    int64_t quiet = 0;     // samples rendered since the last one that was not silence
+    bool pausable = true;  // ALSA's dmix, for one, cannot pause
     const double rate = kDeviceRate;
     while (true) {
       if (done == chunk && silence > 0) {
@@ -188,12 +188,12 @@ class Player {
         silence -= chunk;
         std::fill(samples.begin(), samples.end(), int16_t{0});
         done = 0;
-      } else if (done == chunk && quiet >= kQuietBeforeRest * kDeviceRate) {
+      } else if (done == chunk && pausable && quiet >= kQuietBeforeRest * kDeviceRate) {
         // What is queued is silence: the device is paused, and the writer sleeps until
         // a note comes. (Dropping it instead and starting it again left a PulseAudio
         // stream stalled after a few notes.) A device that cannot pause is fed on.
         if (alsa_.snd_pcm_pause(pcm, 1) < 0) {
-          quiet = std::numeric_limits<int64_t>::min();
+          pausable = false;
           continue;
         }
         if (RestUntilANote()) return true;

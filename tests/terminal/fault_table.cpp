@@ -81,6 +81,21 @@ std::vector<std::string> Lines(const fs::path& path) {
   return lines;
 }
 
+std::vector<std::string> FailAtTheFirstSave(const std::vector<std::string>& argv,
+                                            const fs::path& folder) {
+  const fs::path err = Scratch("err") / "stderr";
+  PtyTerminal t;
+  t.Start(argv, kUtf8, folder.string(), err.string());
+  if (!t.WaitFor([&] { return TitleShown(t); })) {
+    ADD_FAILURE() << "the title never showed";
+    return {};
+  }
+  t.Type(" ");
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
+  ExpectTerminalGivenBack(t);
+  return Lines(err);
+}
+
 bool SameTermios(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);

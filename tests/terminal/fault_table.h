@@ -33,6 +33,11 @@ bool SameTermios(const termios& a, const termios& b);
 void ExpectTerminalGivenBack(PtyTerminal& t);
 bool TitleShown(PtyTerminal& t);
 bool MenuShown(PtyTerminal& t);
+// Runs `argv` (kysmain, or a shell that ends in it) in `folder`, leaves the title with a
+// key, which saves the game background, and expects the program to end there with
+// status 1 and the terminal given back. Returns what it wrote to stderr, line by line.
+std::vector<std::string> FailAtTheFirstSave(const std::vector<std::string>& argv,
+                                            const fs::path& folder);
 
 // kysmain as an ordinary user, so that file permissions count (the tests run as root in
 // CI). The user may not reach the build folder, so it runs a copy from a scratch folder.

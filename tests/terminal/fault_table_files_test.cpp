@@ -205,15 +205,8 @@ TEST(FaultTable, ASecondGameInTheSameFolderIsTurnedAwayAndTheFirstPlaysOn) {
 TEST(FaultTable, AFileSizeLimitEndsAtTheSaveWithOneLineAndKeepsTheOldSnapshot) {
   const fs::path folder = GameFolder("ulimit");
   Write(folder / "SCRBC 1", FixtureFile());
-  const fs::path err = Scratch("err") / "stderr";
-  PtyTerminal t;
-  t.Start({"/bin/sh", "-c", "ulimit -f 2 && exec \"$0\" --mute", ZEKO_KYSMAIN}, kUtf8,
-          folder.string(), err.string());
-  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
-  t.Type(" ");
-  EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
-  ExpectTerminalGivenBack(t);
-  const std::vector<std::string> lines = Lines(err);
+  const std::vector<std::string> lines = FailAtTheFirstSave(
+      {"/bin/sh", "-c", "ulimit -f 2 && exec \"$0\" --mute", ZEKO_KYSMAIN}, folder);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("SCRBC 1: cannot be written (" + std::string(strerror(EFBIG)) + ")"),
             std::string::npos)
@@ -227,14 +220,7 @@ TEST(FaultTable, AFileSizeLimitEndsAtTheSaveWithOneLineAndKeepsTheOldSnapshot) {
 TEST(FaultTable, AFailedReplaceNamesTheRealReason) {
   const fs::path folder = GameFolder("replace");
   fs::create_directories(folder / "SCRBC 1" / "in the way");
-  const fs::path err = Scratch("err") / "stderr";
-  PtyTerminal t;
-  t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string(), err.string());
-  ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
-  t.Type(" ");
-  EXPECT_TRUE(ExitedWith(t.WaitExit(), 1));
-  ExpectTerminalGivenBack(t);
-  const std::vector<std::string> lines = Lines(err);
+  const std::vector<std::string> lines = FailAtTheFirstSave({ZEKO_KYSMAIN, "--mute"}, folder);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("SCRBC 1: cannot be replaced (" + std::string(strerror(EISDIR)) + ")"),
             std::string::npos)
