@@ -19,6 +19,7 @@
 #include "platform/window/vga_renderer.h"
 #include "platform/window/window_keys.h"
 #include "tests/window_display.h"
+#include "tests/x11_read_back.h"
 
 namespace zeko {
 namespace {
@@ -346,7 +347,9 @@ TEST_F(WindowMachineTest, AChangedCellIsDrawnOnTheWindowAsTheWholePageWouldBe) {
   Run(100);
   EXPECT_EQ(machine_->FramesDrawn(), before + 1);  // one frame, for one cell
 
-  // What the window shows there, against the page rendered whole and scaled as shown.
+  // What the window shows there, against the page rendered whole and scaled as shown:
+  // on X11 as the server has it (the cells are sent without SDL's update), else the
+  // window's surface.
   SDL_Window* window = nullptr;  // the newest window: the tests before opened others
   for (Uint32 id = 1; id < 1000; ++id) {
     if (SDL_Window* w = SDL_GetWindowFromID(id)) window = w;
@@ -358,17 +361,32 @@ TEST_F(WindowMachineTest, AChangedCellIsDrawnOnTheWindowAsTheWholePageWouldBe) {
   ASSERT_TRUE(v.whole);
   const int k = v.w / kScreenWidth;
   const Image expected = RenderPage(page, true, options_.render);
-  SDL_Surface* shown = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
-  ASSERT_NE(shown, nullptr);
+  const int left = v.x + 45 * kCellWidth * k, top = v.y + 6 * kCellHeight * k;
+  Image shown;
+#ifdef ZEKO_TEST_X11
+  const std::optional<Image> server =
+      test::ReadBackFromX11(window, left, top, kCellWidth * k, kCellHeight * k);
+  ASSERT_TRUE(server.has_value());
+  shown = *server;
+#else
+  shown = {kCellWidth * k, kCellHeight * k, {}};
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+  ASSERT_NE(rgb, nullptr);
+  for (int y = 0; y < shown.height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgb->pixels) +
+                      static_cast<std::ptrdiff_t>(top + y) * rgb->pitch + left * 3;
+    shown.rgb.insert(shown.rgb.end(), row, row + shown.width * 3);
+  }
+  SDL_FreeSurface(rgb);
+#endif
   int differing = 0;
-  for (int y = 6 * kCellHeight; y < 7 * kCellHeight; ++y) {
-    for (int x = 45 * kCellWidth; x < 46 * kCellWidth; ++x) {
-      const auto* p = static_cast<const uint8_t*>(shown->pixels) +
-                      static_cast<std::ptrdiff_t>(v.y + y * k) * shown->pitch + (v.x + x * k) * 3;
-      if (!(Rgb{p[0], p[1], p[2]} == expected.At(x, y))) ++differing;
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < kCellWidth; ++x) {
+      if (!(shown.At(x * k, y * k) == expected.At(45 * kCellWidth + x, 6 * kCellHeight + y))) {
+        ++differing;
+      }
     }
   }
-  SDL_FreeSurface(shown);
   EXPECT_EQ(differing, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/terminal/translation.h"
 #include "platform/window/png_file.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/x11_direct_put.h"
 
 namespace zeko {
 namespace {
@@ -79,6 +80,7 @@ class WindowMachine : public Machine {
       SDL_RendererInfo info{};
       software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name != nullptr &&
                   std::strcmp(info.name, "software") == 0;
+      if (software_) x11_put_ = X11DirectPut::For(window_);
       // 32-bit pixels, as the window's own: copying three-byte pixels to the window
       // went through SDL's slow per-pixel converter on every frame.
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -171,6 +173,7 @@ class WindowMachine : public Machine {
 
  private:
   void Close() {
+    x11_put_.reset();  // before the window and the display it draws on
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     prescaled_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
@@ -352,6 +355,7 @@ class WindowMachine : public Machine {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect sent{v.x + changed.x * k, v.y + changed.y * k, changed.w * k, changed.h * k};
+    if (x11_put_ && x11_put_->Put(*surface, sent)) return true;
     return SDL_UpdateWindowSurfaceRects(window_, &sent, 1) == 0;
   }
 
@@ -402,6 +406,7 @@ class WindowMachine : public Machine {
   std::vector<uint8_t> pixels_;
   std::vector<uint32_t> upload_;  // the changed rectangle on its way to the texture
   bool software_ = false;         // SDL's software renderer: its picture is the window surface
+  std::unique_ptr<X11DirectPut> x11_put_;  // on X11: changed cells sent without a round trip
   RenderedCells shown_cells_{};   // what pixels_ and the texture show, cell by cell
   uint64_t shown_generation_ = ~uint64_t{0};
   bool shown_blink_ = true;
