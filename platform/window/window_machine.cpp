@@ -407,7 +407,7 @@ class WindowMachine : public Machine {
   std::vector<uint32_t> upload_;  // the changed rectangle on its way to the texture
   bool software_ = false;         // SDL's software renderer: its picture is the window surface
   std::unique_ptr<X11DirectPut> x11_put_;  // on X11: changed cells sent without a round trip
-  RenderedCells shown_cells_{};   // what pixels_ and the texture show, cell by cell
+  RenderedCells shown_cells_{};            // what pixels_ and the texture show, cell by cell
   uint64_t shown_generation_ = ~uint64_t{0};
   bool shown_blink_ = true;
   bool shown_blinking_ = false;  // the page shown has blinking cells

@@ -79,8 +79,7 @@ std::unique_ptr<X11DirectPut> X11DirectPut::For(SDL_Window* window) {
   connection->depth = attributes.depth;
   XGCValues values{};
   values.graphics_exposures = False;
-  connection->gc =
-      XCreateGC(connection->display, connection->window, GCGraphicsExposures, &values);
+  connection->gc = XCreateGC(connection->display, connection->window, GCGraphicsExposures, &values);
   if (connection->gc == nullptr) return nullptr;
   return std::unique_ptr<X11DirectPut>(new X11DirectPut(std::move(connection)));
 }
