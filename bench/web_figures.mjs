@@ -1,5 +1,6 @@
 // The web build's figures for bench/README.md: download size (raw and gzip), time
-// to the first frame, and the CPU an idle tab takes at the stake prompt.
+// to the first frame, the CPU an idle tab takes and how often the game's waits end at
+// the title, the help page and the stake prompt, and the echo of a key there.
 //   node bench/web_figures.mjs        (after ./play --web or ./run-tests built build-web/)
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -45,7 +46,7 @@ function browserCpu(pid) {
 }
 
 // The tab's main-thread time (Chrome's TaskDuration) and the whole browser's CPU time
-// over `seconds`, with the frames drawn meanwhile.
+// over `seconds`, with the pictures put on the canvas and the game's waits meanwhile.
 async function measure(page, what, seconds) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
@@ -53,15 +54,18 @@ async function measure(page, what, seconds) {
     .find((m) => m.name === 'TaskDuration').value;
   const pid = page.browser().process().pid;
   const f0 = await page.evaluate(() => Module.zekoFrames);
+  const w0 = await page.evaluate(() => Module.zekoWakeUps);
   const t0 = await task();
   const c0 = browserCpu(pid);
   await sleep(seconds * 1000);
   const t1 = await task();
   const c1 = browserCpu(pid);
   const f1 = await page.evaluate(() => Module.zekoFrames);
+  const w1 = await page.evaluate(() => Module.zekoWakeUps);
   console.log(`${what}: tab main thread ${((t1 - t0) / seconds * 100).toFixed(1)} % of a core, ` +
               `whole browser ${((c1 - c0) / seconds * 100).toFixed(1)} % of a core (over ${seconds} s, ` +
-              `${((f1 - f0) / seconds).toFixed(1)} frames a second)`);
+              `${((f1 - f0) / seconds).toFixed(1)} pictures put and ` +
+              `${((w1 - w0) / seconds).toFixed(1)} waits ended a second)`);
 }
 
 const server = await serve();
@@ -84,6 +88,12 @@ try {
   await measure(page, 'idle at the title', 10);
   await typeText(page, 'x');
   await until(page, 'the menu', (d) => at(d, 16, 28, 1) === '*', 10);
+  await page.keyboard.press('F1');
+  await until(page, 'the help page', (d) => d.rows[0].includes('P E L I O H J E E T'), 5);
+  await sleep(1000);
+  await measure(page, 'idle at the help page', 10);
+  await typeText(page, 'q');
+  await until(page, 'the menu again', (d) => at(d, 11, 32, 16) === 'VALITSE PELITAPA', 5);
   await typeText(page, '1');
   await until(page, 'the name prompt', (d) => at(d, 8, 32, 1) === '*', 10);
   await typeText(page, 'pekka');
@@ -91,6 +101,19 @@ try {
   await until(page, 'the stake prompt', (d) => at(d, 15, 24, 1) === '*', 30);
   await sleep(3000);  // the opening music has ended
   await measure(page, 'idle at the stake prompt', 20);
+  // From a key's event to the next picture put on the canvas, in the stake field with
+  // the roulette spinning (a digit and Backspace, 30 times).
+  await page.evaluate(() => { Module.zekoEchoMs = []; });
+  for (let i = 0; i < 30; i++) {
+    await typeText(page, '1');
+    await sleep(70);
+    await page.keyboard.press('Backspace');
+    await sleep(70);
+  }
+  const echoes = (await page.evaluate(() => Module.zekoEchoMs)).sort((a, b) => a - b);
+  const pick = (q) => echoes[Math.min(echoes.length - 1, Math.floor(q * echoes.length))];
+  console.log(`echo in the stake field: median ${pick(0.5).toFixed(1)} ms, p99 ` +
+              `${pick(0.99).toFixed(1)} ms over ${echoes.length} keys`);
 } finally {
   await browser.close();
   server.stop();

@@ -26,9 +26,14 @@
     zekoFrames: 0,
     zekoSoundingBuffers: 0,  // audio buffers that carried a note
     zekoFirstFrameMs: null,
+    zekoKeyAt: null,  // when the last key came, until a picture has been put after it
+    zekoEchoMs: null,  // an array there collects the time from each key to the next picture
+    zekoWakeUps: 0,  // waits of the game ended, by their time or by the page
+    zekoWake: null,  // set while the game waits: ends the wait at once
     // The picture is read in place from the program's memory (no copy): the view is
-    // made again only when that memory has grown or the picture moved.
-    zekoShowFrame(address, width, height) {
+    // made again only when that memory has grown or the picture moved. Only the
+    // rectangle that changed is put, unless the view is new.
+    zekoShowFrame(address, width, height, x, y, w, h) {
       const buffer = Module.HEAPU8.buffer;
       if (!image || image.zekoBuffer !== buffer || image.zekoAddress !== address) {
         canvas.width = width;
@@ -36,9 +41,15 @@
         image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
         image.zekoBuffer = buffer;
         image.zekoAddress = address;
+        context.putImageData(image, 0, 0);
+      } else {
+        context.putImageData(image, 0, 0, x, y, w, h);
       }
-      context.putImageData(image, 0, 0);
       if (Module.zekoFrames++ === 0) Module.zekoFirstFrameMs = performance.now();
+      if (Module.zekoEchoMs && Module.zekoKeyAt !== null) {
+        Module.zekoEchoMs.push(performance.now() - Module.zekoKeyAt);
+        Module.zekoKeyAt = null;
+      }
     },
     zekoAreaHeight() { return window.innerHeight - bar.offsetHeight; },
     zekoPlaceCanvas(width, height) {
@@ -92,13 +103,17 @@
     startAudio();
     const control = (event.ctrlKey && !event.getModifierState('AltGraph')) || event.metaKey;
     if (!control && event.key !== 'F11' && event.key !== 'F12') event.preventDefault();
+    Module.zekoKeyAt = performance.now();
     Module.zekoKeys.push({
       key: event.key,
       shift: event.shiftKey,
       control,
       repeat: event.repeat,
     });
+    if (Module.zekoWake) Module.zekoWake();  // the game reads it now, not at its next frame
   });
+  // The page is fitted to the tab by the game as soon as it is woken.
+  window.addEventListener('resize', () => { if (Module.zekoWake) Module.zekoWake(); });
   document.addEventListener('pointerdown', startAudio);
   // A fatal error ends the program with a JavaScript exception: say so under the page
   // rather than leave a page that no longer answers.

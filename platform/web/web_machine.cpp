@@ -18,6 +18,8 @@ constexpr double kPumpSeconds = 0.004;
 // How often the tab's size is looked at for the whole-factor scaling.
 constexpr double kFitSeconds = 0.1;
 constexpr int kMaxAudioSamples = 16384;
+// A wait with nothing to wake it still looks round this often.
+constexpr double kLongestSleepSeconds = 1.0;
 
 // The bodies below are JavaScript.
 // clang-format off
@@ -31,9 +33,30 @@ EM_JS(int, zeko_next_key, (char* key, int size), {
   return (e.shift ? 1 : 0) | (e.control ? 2 : 0) | (e.repeat ? 4 : 0);
 });
 
-// Puts the RGBA picture on the canvas at its own size; CSS scales it.
-EM_JS(void, zeko_show_frame, (const uint8_t* rgba, int width, int height), {
-  Module.zekoShowFrame(rgba, width, height);
+// Keys in the page's queue not read yet.
+EM_JS(int, zeko_keys_waiting, (), {
+  return Module.zekoKeys ? Module.zekoKeys.length : 0;
+});
+
+// Gives the tab back until `ms` have passed or the page wakes the game (a key, a
+// resize: Module.zekoWake).
+EM_ASYNC_JS(void, zeko_wait, (double ms), {
+  await new Promise((resolve) => {
+    const done = () => {
+      clearTimeout(timer);
+      Module.zekoWake = null;
+      resolve();
+    };
+    const timer = setTimeout(done, ms);
+    Module.zekoWake = done;
+  });
+  Module.zekoWakeUps++;
+});
+
+// Puts the RGBA picture on the canvas at its own size (CSS scales it); only the
+// rectangle x, y, w, h of it has changed since the last one.
+EM_JS(void, zeko_show_frame, (const uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+  Module.zekoShowFrame(rgba, width, height, x, y, w, h);
 });
 
 // The tab's drawing area in device pixels, packed as width * 65536 + height.
@@ -59,12 +82,15 @@ void Sleep(double seconds) {
 struct WebMachine::Parts {
   std::vector<uint8_t> rgb = std::vector<uint8_t>(kScreenWidth * kScreenHeight * 3);
   std::vector<uint8_t> rgba = std::vector<uint8_t>(kScreenWidth * kScreenHeight * 4, 255);
+  RenderedCells shown_cells{};  // what rgb and rgba show, cell by cell
   uint64_t shown_generation = ~uint64_t{0};
   bool shown_blink = true;
   bool shown_blinking = false;  // the page shown has blinking cells
   double last_frame = -1;
+  double last_slot = -1;  // when a frame was last due, drawn or not
   double last_pump = -1;
   double last_fit = -1;
+  bool input_arrived = false;  // a key came since the last wait
   int area = -1;
   WritePacer pacer;
   std::unique_ptr<ToneScheduler> audio;  // from the page's first audio callback on
@@ -89,6 +115,7 @@ void WebMachine::PollInput() {
     char key[64];
     for (int flags; (flags = zeko_next_key(key, sizeof key)) >= 0;) {
       TranslateBrowserKey({key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0}, Keys());
+      parts_->input_arrived = true;
     }
   }
   if (now - parts_->last_fit >= kFitSeconds) {
@@ -98,11 +125,39 @@ void WebMachine::PollInput() {
   MaybeFrame(now);
 }
 
-void WebMachine::Idle(double /*until*/) {
-  MaybeFrame(Now());
-  // The tab's turn (events, painting, audio) comes every millisecond, whatever the
-  // wait's deadline: the browser is woken by nothing else.
-  emscripten_sleep(1);
+// Sleeps until the wake-up, a key (the page wakes the game) or the next frame the page
+// needs: a change held back by the frame pacing, the next blink phase.
+void WebMachine::Idle(double until) {
+  double now = Now();
+  if (parts_->input_arrived) {
+    // A key read since the last wait has had its echo drawn by now: shown at once,
+    // whatever the frame pacing says.
+    parts_->input_arrived = false;
+    if (page_.generation != parts_->shown_generation) {
+      Present(now);
+    }
+  } else {
+    MaybeFrame(now);
+  }
+  if (zeko_keys_waiting() > 0) return;  // read at once: the echo is drawn next
+  double wake = until;
+  if (page_.generation != parts_->shown_generation) {
+    wake = std::min(wake, parts_->last_frame + kFrameSeconds);
+  }
+  if (parts_->shown_blinking) {
+    wake = std::min(wake, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
+  }
+  now = Now();
+  // Even a wait already over gives the tab its turn (events, painting, sound). The
+  // browser counts whole milliseconds, dropping the fraction: rounded up, a wait never
+  // ends before its frame is due (the roulette would spin again at once).
+  const double rest = std::clamp(wake - now, 0.0, kLongestSleepSeconds);
+  zeko_wait(std::ceil(rest * 1000));
+}
+
+double WebMachine::NextFrameTime() {
+  // From the last slot looked at, drawn or not (a roulette that drew the same digit).
+  return std::max(std::max(parts_->last_frame, parts_->last_slot) + kFrameSeconds, Now());
 }
 
 void WebMachine::DirectWrite() {
@@ -135,6 +190,7 @@ const float* WebMachine::RenderAudio(int count, int sample_rate) {
 // the blink phase turned.
 void WebMachine::MaybeFrame(double now) {
   if (now - parts_->last_frame < kFrameSeconds) return;
+  parts_->last_slot = now;
   if (page_.generation == parts_->shown_generation &&
       (!parts_->shown_blinking || BlinkShown(now) == parts_->shown_blink)) {
     return;
@@ -148,13 +204,23 @@ void WebMachine::Present(double now) {
   p.shown_blink = BlinkShown(now);
   p.shown_generation = page_.generation;
   p.shown_blinking = PageBlinks(page_, !options_.render.no_blink);
-  RenderPage(page_, p.shown_blink, options_.render, p.rgb.data());
-  for (std::size_t i = 0, j = 0; i < p.rgb.size(); i += 3, j += 4) {
-    p.rgba[j] = p.rgb[i];
-    p.rgba[j + 1] = p.rgb[i + 1];
-    p.rgba[j + 2] = p.rgb[i + 2];
+  // Only the cells that look different are rendered and put on the canvas: the
+  // spinning roulette is one digit a frame, not the whole page.
+  const PixelRect changed =
+      RenderChanges(page_, p.shown_blink, options_.render, p.shown_cells, p.rgb.data());
+  if (changed.Empty()) return;
+  for (int y = changed.y; y < changed.y + changed.h; ++y) {
+    const auto row = static_cast<std::size_t>(y) * kScreenWidth;
+    for (int x = changed.x; x < changed.x + changed.w; ++x) {
+      const std::size_t i = (row + static_cast<std::size_t>(x)) * 3;
+      const std::size_t j = (row + static_cast<std::size_t>(x)) * 4;
+      p.rgba[j] = p.rgb[i];
+      p.rgba[j + 1] = p.rgb[i + 1];
+      p.rgba[j + 2] = p.rgb[i + 2];
+    }
   }
-  zeko_show_frame(p.rgba.data(), kScreenWidth, kScreenHeight);
+  zeko_show_frame(p.rgba.data(), kScreenWidth, kScreenHeight, changed.x, changed.y, changed.w,
+                  changed.h);
 }
 
 // The page at the largest whole factor the tab holds, as the window scales it.

@@ -24,6 +24,7 @@ class WebMachine : public Machine {
   double SecondsSinceMidnight() override;
   void PollInput() override;
   void Idle(double until) override;
+  double NextFrameTime() override;
   void DirectWrite() override;
   void Sound(const Tone& tone) override;
   void Silence() override;

@@ -73,10 +73,16 @@ try {
     check(differing === 0, `${differing} pixels differ from tests/golden/window/menu.png`);
   });
 
-  await step('F1 opens the help page and a key closes it', async () => {
+  await step('F1 opens the help page, which waits asleep, and a key closes it', async () => {
     await page.keyboard.press('F1');
     await until(page, 'the help page', (d) => d.rows[0].includes('P E L I O H J E E T'), 5);
     await sleep(1000);  // the page is drawn and waits for its key, as in the replay tests
+    // Nothing on it moves: its wait ends only to look round (once a second), not every
+    // few milliseconds as a polling wait would (hundreds in the same time).
+    const before = await page.evaluate(() => Module.zekoWakeUps);
+    await sleep(2000);
+    const woken = (await page.evaluate(() => Module.zekoWakeUps)) - before;
+    check(woken <= 10, `the help page's wait ended ${woken} times in 2 s`);
     await typeText(page, 'q');
     await until(page, 'the menu again', (d) => at(d, 11, 32, 16) === 'VALITSE PELITAPA', 5);
   });
