@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# The window front end's CPU share (all threads, from the scheduler's own account) and
-# its game thread's wake-ups a second at the title and at the stake prompt (the
-# roulette spinning), under Xvfb with SDL's dummy sound driver; keys are typed with
-# xdotool.   bench/window_cpu.sh [BUILD_DIR]      (default build-perf; needs xvfb, xdotool)
+# The window front end's CPU share (from the scheduler's own account) and wake-ups a
+# second, its game thread and its sound threads apart, at the title (music) and at the
+# stake prompt (the roulette spinning, silent), under Xvfb; keys are typed with xdotool.
+#   bench/window_cpu.sh [BUILD_DIR] [--system-sound]
+# BUILD_DIR defaults to build-perf. Sound goes to SDL's dummy driver unless
+# --system-sound: then SDL_AUDIODRIVER is unset and the game plays as on a player's
+# machine (ALSA's default device, a sound server behind it if there is one).
+# Needs xvfb and xdotool.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$(dirname "$here")/build-perf}
+build=$(dirname "$here")/build-perf
+sound=dummy
+for arg in "$@"; do
+  case "$arg" in
+    --system-sound) sound=system ;;
+    *) build=$arg ;;
+  esac
+done
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "window_cpu.sh: needs $tool (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
@@ -15,21 +26,32 @@ export DISPLAY=:$display
 Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 cd "$build/game"
-SDL_AUDIODRIVER=dummy ./kyscolor --window >/dev/null 2>&1 &
+if [ "$sound" = dummy ]; then export SDL_AUDIODRIVER=dummy; else unset SDL_AUDIODRIVER; fi
+./kyscolor --window >/dev/null 2>&1 &
 game=$!  # kyscolor becomes kysmain: the same process
 trap 'kill $game $xvfb 2>/dev/null || true' EXIT
 sleep 2
-cpu_ns() {
-  local total=0 ran _
-  for f in /proc/$game/task/*/schedstat; do read -r ran _ < "$f"; total=$((total + ran)); done
-  echo "$total"
+# One line per thread: "game|sound wake-ups ns". The game's thread is the process's own.
+threads() {
+  local t kind
+  for t in /proc/$game/task/*; do
+    kind=sound
+    [ "${t##*/}" = "$game" ] && kind=game
+    echo "$kind $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status") $(cut -d' ' -f1 "$t/schedstat")"
+  done
 }
-wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/status"; }
+sum() { awk -v k="$1" -v f="$2" '$1 == k {s += $f} END {print s + 0}'; }
 measure() {
-  local c0 s0 c1 s1
-  c0=$(cpu_ns); s0=$(wakeups); sleep 10; c1=$(cpu_ns); s1=$(wakeups)
-  printf '| window, %s | <= 1 %% | %s %% of a core, game thread %s wake-ups a second |\n' "$1" \
-    "$(echo "scale=2; ($c1 - $c0) / 100000000" | bc)" "$(( (s1 - s0) / 10 ))"
+  local before after
+  before=$(threads); sleep 10; after=$(threads)
+  local gw=$(( ($(sum game 2 <<<"$after") - $(sum game 2 <<<"$before")) / 10 ))
+  local sw=$(( ($(sum sound 2 <<<"$after") - $(sum sound 2 <<<"$before")) / 10 ))
+  local gc=$(( $(sum game 3 <<<"$after") - $(sum game 3 <<<"$before") ))
+  local sc=$(( $(sum sound 3 <<<"$after") - $(sum sound 3 <<<"$before") ))
+  # Threads that ended meanwhile (a device's opener) are not counted.
+  printf '| window, %s, sound: %s | <= 1 %% | %s %% of a core (game thread %s, sound threads %s); wake-ups a second: game thread %s, sound threads %s |\n' \
+    "$1" "$sound" "$(echo "scale=2; ($gc + $sc) / 100000000" | bc)" \
+    "$(echo "scale=2; $gc / 100000000" | bc)" "$(echo "scale=2; $sc / 100000000" | bc)" "$gw" "$sw"
 }
 measure "title page"
 window=$(xdotool search --name "ZEKO" | head -1)

@@ -35,13 +35,14 @@ int Fail(int status, const std::string& line) {
 // The sound device opens on its own thread once the first frame is out: the title
 // page never waits for a sound system to be found, nor shares the start with it, and
 // SDL's video start-up never runs while the audio device is being opened.
-// The terminal plays through ALSA's own library when it has a device: SDL and the
-// libraries it brings would double the game's memory for one square wave. SDL plays
-// when ALSA cannot, in the window (SDL is loaded there anyway), and when the player
-// named one of SDL's drivers in SDL_AUDIODRIVER.
-void OpenAudio(zeko::AudioRelay& relay, bool window) {
+// Both front ends play through ALSA's own library when it has a device: in the
+// terminal SDL and the libraries it brings would double the game's memory for one
+// square wave, and in either SDL's PulseAudio driver wakes some 130 times a second
+// even in silence, where the ALSA output rests. SDL plays when ALSA cannot and when
+// the player named one of SDL's drivers in SDL_AUDIODRIVER.
+void OpenAudio(zeko::AudioRelay& relay) {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
-  const bool alsa_first = !window && (driver == nullptr || *driver == '\0');
+  const bool alsa_first = driver == nullptr || *driver == '\0';
   relay.OpenInBackground([alsa_first]() -> std::unique_ptr<AudioOutput> {
     if (alsa_first) {
       if (std::unique_ptr<AudioOutput> alsa = zeko::OpenAlsaAudio(zeko::SteadySeconds)) return alsa;
@@ -59,7 +60,7 @@ zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
   front.no_blink = options.no_blink;
   front.audio = &audio;
   if (!options.mute) {
-    front.after_first_frame = [&audio, window = options.window] { OpenAudio(audio, window); };
+    front.after_first_frame = [&audio] { OpenAudio(audio); };
   }
   front.aspect = options.aspect;
   front.phosphor = options.phosphor;

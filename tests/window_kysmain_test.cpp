@@ -1,7 +1,7 @@
 // The programs with --window end to end on a virtual X server, driven by real X key
 // events: Shift+F12 pictures the title screen exactly as the renderer draws it, Ctrl+C in
-// the window ends the program the way Ctrl+C ends it in a terminal, and the mono
-// launcher's window options reach kysmain.
+// the window ends the program the way Ctrl+C ends it in a terminal, the mono
+// launcher's window options reach kysmain, and the window's tune goes to ALSA.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "platform/window/vga_renderer.h"
 #include "screen/screen_files.h"
 #include "tests/test_support.h"
+#include "tests/tone_analysis.h"
 #include "tests/window_display.h"
 
 namespace zeko {
@@ -172,6 +174,54 @@ TEST_F(WindowKysmain, MonoLauncherHandsPhosphorAndAspectOnToTheWindow) {
   EXPECT_GT(intense_seen, 0);
   EXPECT_EQ(other, 0);
   EXPECT_NE(program.CtrlC(), -1);
+}
+
+// Sets an environment variable (null: unsets it) for the programs a test starts, and
+// puts back what was there.
+class EnvFor {
+ public:
+  EnvFor(const char* name, const char* value) : name_(name) {
+    const char* was = std::getenv(name);
+    if (was != nullptr) was_ = was;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~EnvFor() {
+    if (was_) {
+      setenv(name_, was_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvFor(const EnvFor&) = delete;
+  EnvFor& operator=(const EnvFor&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+TEST_F(WindowKysmain, TheWindowPlaysThroughAlsaAsTheTerminalDoes) {
+  // ALSA's default device is a file here; SDL's disk driver, were SDL to play, would
+  // write another. The title tune goes to ALSA's.
+  const fs::path alsa_file = title_.folder / "alsa.raw", sdl_file = title_.folder / "sdl.raw";
+  const fs::path conf = title_.folder / "alsa.conf";
+  std::ofstream(conf) << "pcm.!default { type file slave.pcm { type null } file \""
+                      << alsa_file.string() << "\" format \"raw\" }\n";
+  const EnvFor alsa("ALSA_CONFIG_PATH", conf.c_str());
+  const EnvFor sdl("SDL_AUDIODRIVER", nullptr);
+  const EnvFor disk("SDL_DISKAUDIOFILE", sdl_file.c_str());
+  WindowProgram program(title_.folder, {"./kysmain", "--window"});
+  ASSERT_TRUE(program.Shown());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_NE(program.CtrlC(), -1);
+  EXPECT_FALSE(fs::exists(sdl_file));
+  const auto heard = test::FindTones(test::ReadPcm16File(alsa_file), 48000, 0.05f, 48);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_GT(heard.front().frequency, 50);  // a square wave, not a click
 }
 
 }  // namespace
