@@ -46,8 +46,8 @@
         context.putImageData(image, 0, 0, x, y, w, h);
       }
       if (Module.zekoFrames++ === 0) Module.zekoFirstFrameMs = performance.now();
-      if (Module.zekoEchoMs && Module.zekoKeyAt !== null) {
-        Module.zekoEchoMs.push(performance.now() - Module.zekoKeyAt);
+      if (Module.zekoKeyAt !== null) {
+        if (Module.zekoEchoMs) Module.zekoEchoMs.push(performance.now() - Module.zekoKeyAt);
         Module.zekoKeyAt = null;
       }
     },

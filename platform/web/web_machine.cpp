@@ -110,19 +110,21 @@ double WebMachine::SecondsSinceMidnight() { return LocalSecondsSinceMidnight(); 
 
 void WebMachine::PollInput() {
   const double now = Now();
-  if (now - parts_->last_pump >= kPumpSeconds) {
-    parts_->last_pump = now;
-    char key[64];
-    for (int flags; (flags = zeko_next_key(key, sizeof key)) >= 0;) {
-      TranslateBrowserKey({key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0}, Keys());
-      parts_->input_arrived = true;
-    }
-  }
+  if (now - parts_->last_pump >= kPumpSeconds) PumpKeys(now);
   if (now - parts_->last_fit >= kFitSeconds) {
     parts_->last_fit = now;
     Fit();
   }
   MaybeFrame(now);
+}
+
+void WebMachine::PumpKeys(double now) {
+  parts_->last_pump = now;
+  char key[64];
+  for (int flags; (flags = zeko_next_key(key, sizeof key)) >= 0;) {
+    TranslateBrowserKey({key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0}, Keys());
+    parts_->input_arrived = true;
+  }
 }
 
 // Sleeps until the wake-up, a key (the page wakes the game) or the next frame the page
@@ -139,7 +141,10 @@ void WebMachine::Idle(double until) {
   } else {
     MaybeFrame(now);
   }
-  if (zeko_keys_waiting() > 0) return;  // read at once: the echo is drawn next
+  if (zeko_keys_waiting() > 0) {
+    PumpKeys(now);  // a key came while the game was busy: read at once, its echo drawn next
+    return;
+  }
   double wake = until;
   if (page_.generation != parts_->shown_generation) {
     wake = std::min(wake, parts_->last_frame + kFrameSeconds);

@@ -35,6 +35,8 @@ class WebMachine : public Machine {
 
  private:
   struct Parts;
+  // Moves the keys the page has queued into the game's keyboard.
+  void PumpKeys(double now);
   void MaybeFrame(double now);
   void Present(double now);
   void Fit();
