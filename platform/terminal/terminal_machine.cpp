@@ -352,31 +352,48 @@ void TerminalMachine::Render(bool force) {
       (!blink_visible_ || phase_hidden == last_phase_hidden_)) {
     return;
   }
-  bool any_blink = false;
   bool changed = false;
-  for (int cell = 0; cell < kVisibleBytes / 2; ++cell) {
+  const bool blink_on = !options_.no_blink;
+  const bool redraw = force || !shown_valid_;
+  // Looks at one cell; a cell that shows as it did is left alone.
+  const auto look_at = [&](int cell) {
     const uint8_t code = page[2 * cell];
     const uint8_t attr = page[2 * cell + 1];
-    const bool blink = Blinks(attr, !options_.no_blink);
-    any_blink = any_blink || blink;
+    const bool blink = Blinks(attr, blink_on);
     const bool hidden = blink && phase_hidden;
-    if (!force && shown_valid_ && shown_[2 * cell] == code && shown_[2 * cell + 1] == attr &&
+    if (!redraw && shown_[2 * cell] == code && shown_[2 * cell + 1] == attr &&
         shown_hidden_[cell] == hidden) {
-      continue;
+      return;
     }
+    if (!redraw && Blinks(shown_[2 * cell + 1], blink_on)) --blinking_cells_;
+    if (blink) ++blinking_cells_;
     shown_[2 * cell] = code;
     shown_[2 * cell + 1] = attr;
     shown_hidden_[cell] = hidden;
-    const int change =
-        DrawCell(cell / kColumns, cell % kColumns, code, attr, hidden, force || !shown_valid_);
+    const int change = DrawCell(cell / kColumns, cell % kColumns, code, attr, hidden, redraw);
     if (change != 0 && !unsent_) {
       unsent_ = true;
       unsent_since_ = now;
     }
     if (change == 2) changed = true;
+  };
+  if (redraw || (blink_visible_ && phase_hidden != last_phase_hidden_)) {
+    // Every cell: the blink phase turned, or nothing is known of the terminal.
+    if (redraw) blinking_cells_ = 0;
+    for (int cell = 0; cell < kVisibleBytes / 2; ++cell) look_at(cell);
+  } else {
+    // Only cells whose bytes changed can look different (the roulette is one digit of
+    // the 2000), found eight bytes at a time.
+    for (int at = 0; at < kVisibleBytes; at += 8) {
+      uint64_t now_bytes, shown_bytes;
+      std::memcpy(&now_bytes, page + at, 8);
+      std::memcpy(&shown_bytes, shown_.data() + at, 8);
+      if (now_bytes == shown_bytes) continue;
+      for (int cell = at / 2; cell < at / 2 + 4; ++cell) look_at(cell);
+    }
   }
   shown_valid_ = true;
-  blink_visible_ = any_blink;
+  blink_visible_ = blinking_cells_ > 0;
   last_phase_hidden_ = phase_hidden;
   // Frames are paced from the last one sent, so a lone change after a quiet spell (a
   // typed key) is drawn at once and a stream of them at most 60 a second. Changes no

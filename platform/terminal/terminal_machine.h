@@ -98,6 +98,7 @@ class TerminalMachine : public Machine {
   double unsent_since_ = 0;
   bool shown_valid_ = false;
   bool blink_visible_ = false;  // the last frame had blinking cells on it
+  int blinking_cells_ = 0;      // of shown_, kept up as cells change
   bool last_phase_hidden_ = false;
 
   double last_frame_ = -1;  // when the last frame was sent

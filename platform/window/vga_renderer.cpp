@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/mono_look.h"
 #include "platform/vga_palette.h"
@@ -143,21 +144,34 @@ void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& opt
 PixelRect RenderChanges(const TextPage& page, bool blink_shown, const RenderOptions& options,
                         RenderedCells& shown, uint8_t* out) {
   int top = kRows + 1, bottom = 0, left = kColumns + 1, right = 0;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kColumns; ++col) {
-      const uint8_t code = page.Char(row, col);
-      const CellLook look = LookOf(page.Attr(row, col), blink_shown, options);
-      uint64_t& was = shown[static_cast<std::size_t>((row - 1) * kColumns + col - 1)];
-      const uint64_t key = KeyOf(code, look);
-      if (key == was) continue;
-      was = key;
-      RenderCell(row, col, code, look, out);
-      top = std::min(top, row);
-      bottom = std::max(bottom, row);
-      left = std::min(left, col);
-      right = std::max(right, col);
+  const auto look_at = [&](int cell) {
+    const int row = cell / kColumns + 1, col = cell % kColumns + 1;
+    const uint8_t code = page.Char(row, col);
+    const CellLook look = LookOf(page.Attr(row, col), blink_shown, options);
+    uint64_t& was = shown.looks[static_cast<std::size_t>(cell)];
+    const uint64_t key = KeyOf(code, look);
+    if (key == was) return;
+    was = key;
+    RenderCell(row, col, code, look, out);
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
+    left = std::min(left, col);
+    right = std::max(right, col);
+  };
+  const uint8_t* bytes = page.bytes.data();
+  if (!shown.known || shown.blink_shown != blink_shown) {
+    for (int cell = 0; cell < kColumns * kRows; ++cell) look_at(cell);
+  } else {
+    // The same blink phase: only cells whose bytes changed can look different (the
+    // roulette is one digit of the 2000), found eight bytes at a time.
+    for (int at = 0; at < kVisibleBytes; at += 8) {
+      if (std::memcmp(bytes + at, shown.bytes.data() + at, 8) == 0) continue;
+      for (int cell = at / 2; cell < at / 2 + 4; ++cell) look_at(cell);
     }
   }
+  std::memcpy(shown.bytes.data(), bytes, kVisibleBytes);
+  shown.blink_shown = blink_shown;
+  shown.known = true;
   if (bottom == 0) return {};
   return {(left - 1) * kCellWidth, (top - 1) * kCellHeight, (right - left + 1) * kCellWidth,
           (bottom - top + 1) * kCellHeight};

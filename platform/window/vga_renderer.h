@@ -56,8 +56,15 @@ std::optional<Phosphor> ParsePhosphor(std::string_view name);
 void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options, uint8_t* out);
 Image RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& options);
 
-// What each cell showed when it was last rendered (zero: never rendered).
-using RenderedCells = std::array<uint64_t, kColumns * kRows>;
+// What each cell showed when it was last rendered, and the page bytes and blink phase
+// it was rendered from: the next rendering need look only at the bytes that changed.
+// A value-initialised one knows nothing (every cell is rendered).
+struct RenderedCells {
+  std::array<uint64_t, kColumns * kRows> looks{};  // zero: never rendered
+  std::array<uint8_t, kVisibleBytes> bytes{};
+  bool blink_shown = false;
+  bool known = false;  // bytes and blink_shown are those of the last rendering
+};
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool Empty() const { return w == 0; }

@@ -195,7 +195,7 @@ class WindowMachine : public Machine {
         return;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        shown_cells_.fill(0);  // the texture's pixels may be gone: render every cell anew
+        shown_cells_ = {};  // the texture's pixels may be gone: render every cell anew
         dirty_ = true;
         return;
       case SDL_KEYDOWN:

@@ -1,8 +1,11 @@
 // Test program: shows the fixture page on the terminal machine and echoes typed
 // keys into the bottom row, byte by byte, until F10.
 //   page_show [--mono] [--no-blink] [--caps] [--curtain REPORT_FILE] [--first-frame FILE]
+//             [--stop-blinking REPORT_FILE]
 // --curtain first opens a 1000-write "box" by direct writes and records how long it
-// took and in how many frames. --first-frame appends the frames drawn so far to FILE
+// took and in how many frames. --stop-blinking shows the page for a second, then takes
+// the blink bit off every cell and records how many times the waits of the next three
+// seconds ended. --first-frame appends the frames drawn so far to FILE
 // each time the machine says its first frame has gone out.
 #include <cstdio>
 #include <cstring>
@@ -17,12 +20,14 @@ int main(int argc, char** argv) {
   TerminalOptions options;
   bool caps = false;
   const char* curtain_report = nullptr;
+  const char* still_report = nullptr;
   std::string first_frame_file;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--mono") == 0) options.mono = true;
     if (std::strcmp(argv[i], "--no-blink") == 0) options.no_blink = true;
     if (std::strcmp(argv[i], "--caps") == 0) caps = true;
     if (std::strcmp(argv[i], "--curtain") == 0 && i + 1 < argc) curtain_report = argv[++i];
+    if (std::strcmp(argv[i], "--stop-blinking") == 0 && i + 1 < argc) still_report = argv[++i];
     if (std::strcmp(argv[i], "--first-frame") == 0 && i + 1 < argc) first_frame_file = argv[++i];
   }
   const TerminalMachine* shown = nullptr;
@@ -61,6 +66,25 @@ int main(int argc, char** argv) {
     if (FILE* out = std::fopen(curtain_report, "w")) {
       std::fprintf(out, "%.4f %llu\n", seconds,
                    static_cast<unsigned long long>(machine->FramesDrawn() - frames));
+      std::fclose(out);
+    }
+  }
+
+  if (still_report != nullptr) {
+    const double shown_until = machine->Now() + 1.0;
+    while (machine->Now() < shown_until) machine->Idle(shown_until);
+    for (int at = 1; at < kVisibleBytes; at += 2) page.bytes[at] &= 0x7F;
+    ++page.generation;
+    machine->Flush();
+    const double end = machine->Now() + 3.0;
+    int waits = 0;
+    while (machine->Now() < end) {
+      machine->PollInput();
+      machine->Idle(kNoDeadline);
+      ++waits;
+    }
+    if (FILE* out = std::fopen(still_report, "w")) {
+      std::fprintf(out, "%d\n", waits);
       std::fclose(out);
     }
   }

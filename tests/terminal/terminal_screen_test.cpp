@@ -102,6 +102,23 @@ TEST(TerminalScreen, BlinkingCellsAreHiddenAndShownByTheRenderer) {
   }
 }
 
+TEST(TerminalScreen, APageWhoseCellsStopBlinkingSleepsThroughTheBlinkPhases) {
+  const std::string report = Scratch("stop_blinking") + "/report";
+  std::filesystem::remove(report);
+  PtyTerminal t;
+  t.Start({ZEKO_PAGE_SHOW, "--stop-blinking", report}, kUtf8_256);
+  ASSERT_TRUE(t.WaitFor([&] { return std::filesystem::exists(report); }, 30));
+  t.WaitFor([] { return false; }, 0.1);
+  int waits = -1;
+  std::ifstream(report) >> waits;
+  // Nothing blinks any more: a wait ends only to look round (once a second), not at
+  // each of the six or seven blink phases of those three seconds.
+  EXPECT_GE(waits, 1);
+  EXPECT_LE(waits, 4);
+  t.Type("\x1b[21~");
+  EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
+}
+
 // Without blink every cell shows its letter, on a bright background where bit 7 is set.
 std::string NoBlinkMismatch(PtyTerminal& t) {
   for (int attr = 0; attr < 256; ++attr) {
