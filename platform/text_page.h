@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace zeko {
 
@@ -31,6 +32,17 @@ struct TextPage {
   uint8_t Char(int row, int column) const { return bytes[CellOffset(row, column)]; }
   uint8_t Attr(int row, int column) const { return bytes[CellOffset(row, column) + 1]; }
 };
+
+// Calls look_at(cell), cell 0 to 1999, for the cells of the visible page `now` whose
+// bytes may differ from `before`'s: those of every eight-byte run that differs. A frame
+// that changes one digit (the roulette) looks at four cells, not 2000.
+template <typename LookAt>
+void ForCellsThatDiffer(const uint8_t* now, const uint8_t* before, LookAt&& look_at) {
+  for (int at = 0; at < kVisibleBytes; at += 8) {
+    if (std::memcmp(now + at, before + at, 8) == 0) continue;
+    for (int cell = at / 2; cell < at / 2 + 4; ++cell) look_at(cell);
+  }
+}
 
 // Whether any visible cell blinks (bit 7 of its attribute, unless blink is turned off):
 // a page without one looks the same in both blink phases and need not be redrawn.

@@ -382,15 +382,8 @@ void TerminalMachine::Render(bool force) {
     if (redraw) blinking_cells_ = 0;
     for (int cell = 0; cell < kVisibleBytes / 2; ++cell) look_at(cell);
   } else {
-    // Only cells whose bytes changed can look different (the roulette is one digit of
-    // the 2000), found eight bytes at a time.
-    for (int at = 0; at < kVisibleBytes; at += 8) {
-      uint64_t now_bytes, shown_bytes;
-      std::memcpy(&now_bytes, page + at, 8);
-      std::memcpy(&shown_bytes, shown_.data() + at, 8);
-      if (now_bytes == shown_bytes) continue;
-      for (int cell = at / 2; cell < at / 2 + 4; ++cell) look_at(cell);
-    }
+    // The same blink phase: only cells whose bytes changed can look different.
+    ForCellsThatDiffer(page, shown_.data(), look_at);
   }
   shown_valid_ = true;
   blink_visible_ = blinking_cells_ > 0;

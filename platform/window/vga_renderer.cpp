@@ -162,12 +162,8 @@ PixelRect RenderChanges(const TextPage& page, bool blink_shown, const RenderOpti
   if (!shown.known || shown.blink_shown != blink_shown) {
     for (int cell = 0; cell < kColumns * kRows; ++cell) look_at(cell);
   } else {
-    // The same blink phase: only cells whose bytes changed can look different (the
-    // roulette is one digit of the 2000), found eight bytes at a time.
-    for (int at = 0; at < kVisibleBytes; at += 8) {
-      if (std::memcmp(bytes + at, shown.bytes.data() + at, 8) == 0) continue;
-      for (int cell = at / 2; cell < at / 2 + 4; ++cell) look_at(cell);
-    }
+    // The same blink phase: only cells whose bytes changed can look different.
+    ForCellsThatDiffer(bytes, shown.bytes.data(), look_at);
   }
   std::memcpy(shown.bytes.data(), bytes, kVisibleBytes);
   shown.blink_shown = blink_shown;
