@@ -53,6 +53,15 @@ bool SameTermios(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
+// Starts page_show with `option FILE` and waits until it has written FILE: its path,
+// or "" when it has not within 30 s.
+std::string StartReporting(PtyTerminal& t, const char* option, const std::string& name) {
+  const std::string report = Scratch(name) + "/report";
+  std::filesystem::remove(report);
+  t.Start({ZEKO_PAGE_SHOW, option, report}, kUtf8_256);
+  return t.WaitFor([&] { return std::filesystem::exists(report); }, 30) ? report : "";
+}
+
 // The first attribute cell that does not show as the colour terminal should, or "".
 // A blinking cell may be in its hidden phase, so only its background is sure.
 std::string ColourMismatch(PtyTerminal& t) {
@@ -103,11 +112,9 @@ TEST(TerminalScreen, BlinkingCellsAreHiddenAndShownByTheRenderer) {
 }
 
 TEST(TerminalScreen, APageWhoseCellsStopBlinkingSleepsThroughTheBlinkPhases) {
-  const std::string report = Scratch("stop_blinking") + "/report";
-  std::filesystem::remove(report);
   PtyTerminal t;
-  t.Start({ZEKO_PAGE_SHOW, "--stop-blinking", report}, kUtf8_256);
-  ASSERT_TRUE(t.WaitFor([&] { return std::filesystem::exists(report); }, 30));
+  const std::string report = StartReporting(t, "--stop-blinking", "stop_blinking");
+  ASSERT_FALSE(report.empty());
   t.WaitFor([] { return false; }, 0.1);
   int waits = -1;
   std::ifstream(report) >> waits;
@@ -354,11 +361,9 @@ TEST(TerminalScreen, UnusableTerminalGivesOneLineAndStatusOne) {
 }
 
 TEST(TerminalScreen, WhatWaitsForTheFirstFrameIsToldOnceWhenItIsOut) {
-  const std::string told = Scratch("first_frame") + "/told";
-  std::filesystem::remove(told);
   PtyTerminal t;
-  t.Start({ZEKO_PAGE_SHOW, "--first-frame", told}, kUtf8_256);
-  ASSERT_TRUE(t.WaitFor([&] { return std::filesystem::exists(told); }, 30));
+  const std::string told = StartReporting(t, "--first-frame", "first_frame");
+  ASSERT_FALSE(told.empty());
   EXPECT_TRUE(t.WaitFor([&] { return GlyphsShown(t); }, 5));
   TypeSteps(t, {{"a", U"a"}, {"b", U"b"}});  // more frames, no more calls
   t.Type("\x1b[21~");
@@ -369,10 +374,9 @@ TEST(TerminalScreen, WhatWaitsForTheFirstFrameIsToldOnceWhenItIsOut) {
 }
 
 TEST(TerminalScreen, DirectWritesOpenLikeACurtain) {
-  const std::string report = Scratch("curtain") + "/report";
   PtyTerminal t;
-  t.Start({ZEKO_PAGE_SHOW, "--curtain", report}, kUtf8_256);
-  ASSERT_TRUE(t.WaitFor([&] { return std::filesystem::exists(report); }, 30));
+  const std::string report = StartReporting(t, "--curtain", "curtain");
+  ASSERT_FALSE(report.empty());
   t.WaitFor([] { return false; }, 0.1);
   std::ifstream in(report);
   double seconds = 0;
