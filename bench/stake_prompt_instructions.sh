@@ -28,20 +28,15 @@ trap 'tmux kill-session -t "$session" 2>/dev/null || true; kill "${pids[@]}" 2>/
 run_game=(valgrind --tool=callgrind --trace-children=yes "--callgrind-out-file=$work/out.%p")
 # Under callgrind everything runs some fifty times slower: generous pauses.
 if [ $window = 1 ]; then
-  display=77
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  export DISPLAY=:$display
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 &
-  pids+=($!)
+  . "$here/window_session.sh"
+  start_xvfb
+  pids+=("$xvfb_pid")
   sleep 1
   (cd "$game" && XDG_STATE_HOME="$work" SDL_AUDIODRIVER=dummy "${run_game[@]}" ./kyscolor --window \
      >/dev/null 2>&1) &
   pids+=($!)
   sleep 15
-  id=$(xdotool search --name "ZEKO" | head -1)
-  xdotool key --window "$id" x; sleep 3
-  xdotool key --window "$id" 1; sleep 4
-  xdotool type --window "$id" abc; xdotool key --window "$id" Return
+  window_to_stake_prompt 3
   where=window
 else
   tmux new-session -d -s "$session" -x 80 -y 25 \

@@ -20,16 +20,13 @@ done
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "window_cpu.sh: needs $tool (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
-display=77
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
+. "$here/window_session.sh"
+start_xvfb
 cd "$build/game"
 if [ "$sound" = dummy ]; then export SDL_AUDIODRIVER=dummy; else unset SDL_AUDIODRIVER; fi
 ./kyscolor --window >/dev/null 2>&1 &
 game=$!  # kyscolor becomes kysmain: the same process
-trap 'kill $game $xvfb 2>/dev/null || true' EXIT
+trap 'kill $game $xvfb_pid 2>/dev/null || true' EXIT
 sleep 2
 # One line per thread: "game|sound wake-ups ns". The game's thread is the process's own.
 threads() {
@@ -54,8 +51,6 @@ measure() {
     "$(echo "scale=2; $gc / 100000000" | bc)" "$(echo "scale=2; $sc / 100000000" | bc)" "$gw" "$sw"
 }
 measure "title page"
-window=$(xdotool search --name "ZEKO" | head -1)
-xdotool key --window "$window" x; sleep 1
-xdotool key --window "$window" 1; sleep 2
-xdotool type --window "$window" abc; xdotool key --window "$window" Return; sleep 8
+window_to_stake_prompt 1
+sleep 8
 measure "stake prompt, roulette spinning"

@@ -3,18 +3,14 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <initializer_list>
-
 namespace zeko {
 
 void LeaveSignalsToTheGame() {
   sigset_t outside;
   sigfillset(&outside);
-  // A fault is the thread's own and must reach the handler that gives the terminal
-  // back: blocked, the kernel would end the program without it.
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
-    sigdelset(&outside, fault);
-  }
+  // Blocked, a fault would end the program without the handler that gives the
+  // terminal back.
+  for (int fault : kFaultSignals) sigdelset(&outside, fault);
   pthread_sigmask(SIG_BLOCK, &outside, nullptr);
 }
 

@@ -20,6 +20,15 @@ inline std::vector<float> ReadPcm16File(const std::filesystem::path& path) {
   return samples;
 }
 
+// An ALSA configuration whose default device keeps what is played on it in `raw`, as
+// ReadPcm16File reads it, and which leaves the machine's own (a sound server, a card)
+// out.
+inline void WriteAlsaFileDevice(const std::filesystem::path& conf,
+                                const std::filesystem::path& raw) {
+  std::ofstream(conf) << "pcm.!default { type file slave.pcm { type null } file \"" << raw.string()
+                      << "\" format \"raw\" }\n";
+}
+
 struct HeardTone {
   int64_t start = 0, end = 0;  // samples
   double frequency = 0;        // Hz, from the mean period between rising zero crossings

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -209,8 +208,7 @@ TEST_F(WindowKysmain, TheWindowPlaysThroughAlsaAsTheTerminalDoes) {
   // write another. The title tune goes to ALSA's.
   const fs::path alsa_file = title_.folder / "alsa.raw", sdl_file = title_.folder / "sdl.raw";
   const fs::path conf = title_.folder / "alsa.conf";
-  std::ofstream(conf) << "pcm.!default { type file slave.pcm { type null } file \""
-                      << alsa_file.string() << "\" format \"raw\" }\n";
+  test::WriteAlsaFileDevice(conf, alsa_file);
   const EnvFor alsa("ALSA_CONFIG_PATH", conf.c_str());
   const EnvFor sdl("SDL_AUDIODRIVER", nullptr);
   const EnvFor disk("SDL_DISKAUDIOFILE", sdl_file.c_str());

@@ -274,12 +274,17 @@ TEST(WindowRender, RenderingOnlyTheChangesGivesTheWholePagesPixels) {
       const PixelRect changed =
           RenderChanges(page, step.blink_shown, options, shown, pixels.data());
       EXPECT_EQ(RenderPage(page, step.blink_shown, options).rgb, pixels);
+      EXPECT_EQ(shown.Blinks(options), PageBlinks(page, true));  // kept up, not counted anew
       if (options.mono && !step.blink_shown) continue;  // a mono adapter blinks other cells
       EXPECT_EQ(changed.x, step.expected.x);
       EXPECT_EQ(changed.y, step.expected.y);
       EXPECT_EQ(changed.w, step.expected.w);
       EXPECT_EQ(changed.h, step.expected.h);
     }
+    // The blink bit taken off every cell: the page no longer blinks.
+    for (int at = 1; at < kVisibleBytes; at += 2) page.bytes[static_cast<std::size_t>(at)] &= 0x7F;
+    RenderChanges(page, true, options, shown, pixels.data());
+    EXPECT_FALSE(shown.Blinks(options));
   }
 }
 

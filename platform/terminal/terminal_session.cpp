@@ -14,6 +14,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/background_thread.h"
+
 namespace zeko {
 namespace {
 
@@ -36,7 +38,6 @@ bool g_session_active = false;
 // where they are installed. (kysmain ignores SIGXFSZ: a failed save is reported.)
 constexpr int kQuitSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE,
                                 SIGXCPU, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 struct sigaction g_old_actions[NSIG];
 std::terminate_handler g_old_terminate = nullptr;
 
@@ -122,7 +123,7 @@ void Install(int sig, void (*handler)(int)) {
 void InstallHandlers() {
   for (int sig : kQuitSignals) Install(sig, OnQuitSignal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnQuitSignal);
-  for (int sig : kCrashSignals) Install(sig, OnCrashSignal);
+  for (int sig : kFaultSignals) Install(sig, OnCrashSignal);
   Install(SIGALRM, OnAlarm);
   struct sigaction resize {};
   resize.sa_handler = OnResize;
@@ -135,7 +136,7 @@ void RemoveHandlers() {
   SetGraceTimer(0);
   for (int sig : kQuitSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &g_old_actions[sig], nullptr);
-  for (int sig : kCrashSignals) sigaction(sig, &g_old_actions[sig], nullptr);
+  for (int sig : kFaultSignals) sigaction(sig, &g_old_actions[sig], nullptr);
   sigaction(SIGALRM, &g_old_actions[SIGALRM], nullptr);
   sigaction(SIGWINCH, &g_old_resize_action, nullptr);
   std::set_terminate(g_old_terminate);

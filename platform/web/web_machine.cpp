@@ -84,8 +84,6 @@ struct WebMachine::Parts {
   std::vector<uint8_t> rgba = std::vector<uint8_t>(kScreenWidth * kScreenHeight * 4, 255);
   RenderedCells shown_cells{};  // what rgb and rgba show, cell by cell
   uint64_t shown_generation = ~uint64_t{0};
-  bool shown_blink = true;
-  bool shown_blinking = false;  // the page shown has blinking cells
   double last_frame = -1;
   double last_slot = -1;  // when a frame was last due, drawn or not
   double last_pump = -1;
@@ -149,7 +147,7 @@ void WebMachine::Idle(double until) {
   if (page_.generation != parts_->shown_generation) {
     wake = std::min(wake, parts_->last_frame + kFrameSeconds);
   }
-  if (parts_->shown_blinking) {
+  if (parts_->shown_cells.Blinks(options_.render)) {
     wake = std::min(wake, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
   }
   now = Now();
@@ -197,7 +195,8 @@ void WebMachine::MaybeFrame(double now) {
   if (now - parts_->last_frame < kFrameSeconds) return;
   parts_->last_slot = now;
   if (page_.generation == parts_->shown_generation &&
-      (!parts_->shown_blinking || BlinkShown(now) == parts_->shown_blink)) {
+      (!parts_->shown_cells.Blinks(options_.render) ||
+       BlinkShown(now) == parts_->shown_cells.blink_shown)) {
     return;
   }
   Present(now);
@@ -206,13 +205,11 @@ void WebMachine::MaybeFrame(double now) {
 void WebMachine::Present(double now) {
   Parts& p = *parts_;
   p.last_frame = now;
-  p.shown_blink = BlinkShown(now);
   p.shown_generation = page_.generation;
-  p.shown_blinking = PageBlinks(page_, !options_.render.no_blink);
   // Only the cells that look different are rendered and put on the canvas: the
   // spinning roulette is one digit a frame, not the whole page.
   const PixelRect changed =
-      RenderChanges(page_, p.shown_blink, options_.render, p.shown_cells, p.rgb.data());
+      RenderChanges(page_, BlinkShown(now), options_.render, p.shown_cells, p.rgb.data());
   if (changed.Empty()) return;
   for (int y = changed.y; y < changed.y + changed.h; ++y) {
     const auto row = static_cast<std::size_t>(y) * kScreenWidth;

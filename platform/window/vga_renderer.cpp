@@ -144,10 +144,15 @@ void RenderPage(const TextPage& page, bool blink_shown, const RenderOptions& opt
 PixelRect RenderChanges(const TextPage& page, bool blink_shown, const RenderOptions& options,
                         RenderedCells& shown, uint8_t* out) {
   int top = kRows + 1, bottom = 0, left = kColumns + 1, right = 0;
+  if (!shown.known) shown.blinking = 0;
   const auto look_at = [&](int cell) {
     const int row = cell / kColumns + 1, col = cell % kColumns + 1;
     const uint8_t code = page.Char(row, col);
-    const CellLook look = LookOf(page.Attr(row, col), blink_shown, options);
+    const uint8_t attr = page.Attr(row, col);
+    // The count of blinking cells follows each cell's attribute as it changes.
+    shown.blinking += attr >> 7;
+    if (shown.known) shown.blinking -= shown.bytes[static_cast<std::size_t>(2 * cell + 1)] >> 7;
+    const CellLook look = LookOf(attr, blink_shown, options);
     uint64_t& was = shown.looks[static_cast<std::size_t>(cell)];
     const uint64_t key = KeyOf(code, look);
     if (key == was) return;

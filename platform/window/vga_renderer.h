@@ -64,6 +64,10 @@ struct RenderedCells {
   std::array<uint8_t, kVisibleBytes> bytes{};
   bool blink_shown = false;
   bool known = false;  // bytes and blink_shown are those of the last rendering
+  int blinking = 0;    // of those cells, the ones with the blink bit (7) set
+
+  // Whether the page last rendered has cells that blink (with blink turned on).
+  bool Blinks(const RenderOptions& options) const { return !options.no_blink && blinking > 0; }
 };
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;

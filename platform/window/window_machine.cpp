@@ -129,7 +129,7 @@ class WindowMachine : public Machine {
     if (dirty_ || page_.generation != shown_generation_) {
       wake = std::min(wake, last_frame_ + kFrameSeconds);
     }
-    if (shown_blinking_) {
+    if (shown_cells_.Blinks(options_.render)) {
       wake = std::min(wake, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
     }
     if (title_until_ > 0) wake = std::min(wake, title_until_);
@@ -255,7 +255,7 @@ class WindowMachine : public Machine {
     last_slot_ = now;
     const bool blink = BlinkShown(now);
     if (!dirty_ && page_.generation == shown_generation_ &&
-        (!shown_blinking_ || blink == shown_blink_)) {
+        (!shown_cells_.Blinks(options_.render) || blink == shown_cells_.blink_shown)) {
       return;
     }
     last_frame_ = now;
@@ -269,8 +269,6 @@ class WindowMachine : public Machine {
     const PixelRect changed =
         RenderChanges(page_, blink, options_.render, shown_cells_, pixels_.data());
     shown_generation_ = page_.generation;
-    shown_blink_ = blink;
-    shown_blinking_ = PageBlinks(page_, !options_.render.no_blink);
     const bool repaint = dirty_;
     dirty_ = false;
     if (changed.Empty() && !repaint && !screenshot) return;  // nothing looks different
@@ -409,9 +407,7 @@ class WindowMachine : public Machine {
   std::unique_ptr<X11DirectPut> x11_put_;  // on X11: changed cells sent without a round trip
   RenderedCells shown_cells_{};            // what pixels_ and the texture show, cell by cell
   uint64_t shown_generation_ = ~uint64_t{0};
-  bool shown_blink_ = true;
-  bool shown_blinking_ = false;  // the page shown has blinking cells
-  bool input_arrived_ = false;   // a key came since the last wait
+  bool input_arrived_ = false;  // a key came since the last wait
   bool dirty_ = true;
   double last_frame_ = -1;
   double last_slot_ = -1;  // when a frame was last due, drawn or not

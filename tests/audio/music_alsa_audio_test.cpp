@@ -19,12 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An ALSA configuration of one default device and nothing else: the machine's own
-// (a sound server's hook, a card) stays out of the test.
-fs::path UseDefaultDevice(const std::string& name, const std::string& device) {
+// Makes this test's ALSA configuration `name` the only one ALSA reads: the machine's
+// own (a sound server's hook, a card) stays out of the test. Its path.
+fs::path UseAlsaConfig(const std::string& name) {
   const fs::path conf = fs::temp_directory_path() /
                         ("zeko-alsa-" + std::to_string(::getpid()) + "-" + name + ".conf");
-  std::ofstream(conf) << "pcm.!default { " << device << " }\n";
   setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
   return conf;
 }
@@ -34,8 +33,8 @@ void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<d
 TEST(AlsaAudio, PlaysTonesAtTheirPitchesAndNothingAfterSilence) {
   const fs::path raw =
       fs::temp_directory_path() / ("zeko-alsa-" + std::to_string(::getpid()) + ".raw");
-  const fs::path conf = UseDefaultDevice(
-      "file", "type file slave.pcm { type null } file \"" + raw.string() + "\" format \"raw\"");
+  const fs::path conf = UseAlsaConfig("file");
+  test::WriteAlsaFileDevice(conf, raw);
   const double opened = SteadySeconds();
   {
     std::unique_ptr<AudioOutput> out = OpenAlsaAudio();
@@ -65,8 +64,8 @@ TEST(AlsaAudio, PlaysTonesAtTheirPitchesAndNothingAfterSilence) {
 TEST(AlsaAudio, ASilentSpellLetsTheDeviceRestAndTheNextNoteWakesIt) {
   const fs::path raw =
       fs::temp_directory_path() / ("zeko-alsa-rest-" + std::to_string(::getpid()) + ".raw");
-  const fs::path conf = UseDefaultDevice(
-      "rest", "type file slave.pcm { type null } file \"" + raw.string() + "\" format \"raw\"");
+  const fs::path conf = UseAlsaConfig("rest");
+  test::WriteAlsaFileDevice(conf, raw);
   const double opened = SteadySeconds();
   {
     std::unique_ptr<AudioOutput> out = OpenAlsaAudio();
@@ -95,7 +94,8 @@ TEST(AlsaAudio, ASilentSpellLetsTheDeviceRestAndTheNextNoteWakesIt) {
 }
 
 TEST(AlsaAudio, NoDeviceIsNoOutputAndNothingPrinted) {
-  const fs::path conf = UseDefaultDevice("none", "type hw card \"NoSuchCard\"");
+  const fs::path conf = UseAlsaConfig("none");
+  std::ofstream(conf) << "pcm.!default { type hw card \"NoSuchCard\" }\n";
   testing::internal::CaptureStderr();
   EXPECT_EQ(OpenAlsaAudio(), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -119,8 +119,7 @@ TEST(FaultTable, TheTerminalPlaysThroughAlsaUnlessSdlIsAskedFor) {
     const fs::path folder = GameFolder("sound");
     const fs::path alsa_file = folder / "alsa.raw", sdl_file = folder / "sdl.raw";
     const fs::path conf = folder / "alsa.conf";
-    std::ofstream(conf) << "pcm.!default { type file slave.pcm { type null } file \""
-                        << alsa_file.string() << "\" format \"raw\" }\n";
+    test::WriteAlsaFileDevice(conf, alsa_file);
     Env env = kUtf8;
     env["ALSA_CONFIG_PATH"] = conf.string();
     env["SDL_AUDIODRIVER"] = c.sdl_driver;
