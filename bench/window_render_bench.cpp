@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/window/png_file.h"
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/png_file.h"
+#include "platform/vga/vga_renderer.h"
 
 namespace zeko {
 namespace {

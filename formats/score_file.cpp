@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
-#include "platform/terminal/translation.h"
+#include "platform/messages/translation.h"
 
 namespace zeko {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/main_flow.h"
-#include "launchers/audio_relay.h"
+#include "platform/audio/audio_relay.h"
 #include "launchers/kept_scores.h"
 #include "launchers/program_start.h"
 #include "launchers/score_store.h"
@@ -16,7 +16,7 @@
 #include "platform/audio_output.h"
 #include "platform/sdl_module/sdl_back_end.h"
 #include "platform/terminal/terminal_machine.h"
-#include "platform/terminal/translation.h"
+#include "platform/messages/translation.h"
 #include "run/game.h"
 #include "shared/shared_block.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "launchers/program_start.h"
-#include "platform/terminal/translation.h"
+#include "platform/messages/translation.h"
 #include "shared/shared_block.h"
 
 namespace zeko {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/terminal/translation.h"
+#include "platform/messages/translation.h"
 
 namespace zeko {
 namespace {

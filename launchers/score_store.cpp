@@ -9,7 +9,7 @@
 
 #include "formats/score_file.h"
 #include "platform/safe_file.h"
-#include "platform/terminal/translation.h"
+#include "platform/messages/translation.h"
 
 namespace zeko {
 namespace {

@@ -1,6 +1,6 @@
 // The sound output opening beside the game: notes played before the device is open
 // are handed over with their own times, none is lost or played twice.
-#include "launchers/audio_relay.h"
+#include "platform/audio/audio_relay.h"
 
 #include <gtest/gtest.h>
 

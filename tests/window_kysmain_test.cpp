@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/window/png_file.h"
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/png_file.h"
+#include "platform/vga/vga_renderer.h"
 #include "screen/screen_files.h"
 #include "tests/test_support.h"
 #include "tests/tone_analysis.h"

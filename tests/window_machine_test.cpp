@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/window/png_file.h"
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/png_file.h"
+#include "platform/vga/vga_renderer.h"
 #include "platform/window/window_keys.h"
 #include "tests/window_display.h"
 #include "tests/x11_read_back.h"

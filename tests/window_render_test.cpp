@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/window/png_file.h"
-#include "platform/window/vga_font.h"
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/png_file.h"
+#include "platform/vga/vga_font.h"
+#include "platform/vga/vga_renderer.h"
 
 namespace zeko {
 namespace {

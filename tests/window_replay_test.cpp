@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/window/png_file.h"
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/png_file.h"
+#include "platform/vga/vga_renderer.h"
 
 namespace zeko {
 namespace {

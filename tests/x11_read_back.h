@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/vga_renderer.h"
 
 struct SDL_Window;
 

@@ -18,7 +18,7 @@
 
 #include "platform/terminal/terminal_look.h"
 #include "platform/terminal/terminal_session.h"
-#include "platform/terminal/translation.h"
+#include "platform/messages/translation.h"
 #include "platform/vga_palette.h"
 
 namespace zeko {

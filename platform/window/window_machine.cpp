@@ -16,8 +16,8 @@
 
 #include "platform/real_clock.h"
 #include "platform/sound_switch.h"
-#include "platform/terminal/translation.h"
-#include "platform/window/png_file.h"
+#include "platform/messages/translation.h"
+#include "platform/vga/png_file.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/x11_direct_put.h"
 

@@ -11,7 +11,7 @@
 #include "platform/audio_output.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/vga_renderer.h"
 
 namespace zeko {
 

@@ -15,8 +15,8 @@
 #include "platform/sim/sim_machine.h"
 #include "screen/console.h"
 #ifdef ZEKO_WITH_RENDERER
-#include "platform/window/png_file.h"
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/png_file.h"
+#include "platform/vga/vga_renderer.h"
 #endif
 
 namespace zeko {

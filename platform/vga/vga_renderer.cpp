@@ -1,4 +1,4 @@
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/vga_renderer.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "platform/mono_look.h"
 #include "platform/vga_palette.h"
-#include "platform/window/vga_font.h"
+#include "platform/vga/vga_font.h"
 
 namespace zeko {
 namespace {

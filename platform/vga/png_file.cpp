@@ -1,4 +1,4 @@
-#include "platform/window/png_file.h"
+#include "platform/vga/png_file.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "launchers/audio_relay.h"
+#include "platform/audio/audio_relay.h"
 
 #include "platform/background_thread.h"
 

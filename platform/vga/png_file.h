@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/vga_renderer.h"
+#include "platform/vga/vga_renderer.h"
 
 namespace zeko {
 

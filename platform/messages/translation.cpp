@@ -1,4 +1,4 @@
-#include "platform/terminal/translation.h"
+#include "platform/messages/translation.h"
 
 #include <libintl.h>
 
