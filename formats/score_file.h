@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "shared/result.h"
 #include "shared/shared_block.h"
 
 namespace zeko {
@@ -13,10 +14,9 @@ inline constexpr int kScorePlaces = 10;
 
 std::string FormatScoreFile(const SharedBlock& block);
 
-// Reads places 1 to 10 into *block, leaving the rest of it alone. Accepts only what
+// `base` with places 1 to 10 read from the text, the rest of it kept. Accepts only what
 // FormatScoreFile could have written (any whole points, names of at most 16 CP437
-// characters, best first); anything else leaves *block untouched and returns one
-// line saying what is wrong. Returns "" when the table was read.
-std::string ParseScoreFile(std::string_view text, SharedBlock* block);
+// characters, best first); anything else is the reason it is not a table.
+Result<SharedBlock, Reason> ParseScoreFile(std::string_view text, const SharedBlock& base);
 
 }  // namespace zeko

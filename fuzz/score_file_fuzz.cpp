@@ -9,11 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  zeko::SharedBlock block = zeko::LauncherBlock(zeko::kColourSegment);
-  if (!zeko::ParseScoreFile(text, &block).empty()) return 0;
-  const std::string written = zeko::FormatScoreFile(block);
-  zeko::SharedBlock again = zeko::LauncherBlock(zeko::kColourSegment);
-  if (!zeko::ParseScoreFile(written, &again).empty() || again != block) std::abort();
-  if (zeko::FormatScoreFile(again) != written) std::abort();
+  const zeko::SharedBlock base = zeko::LauncherBlock(zeko::kColourSegment);
+  const auto read = zeko::ParseScoreFile(text, base);
+  if (!read) return 0;
+  const std::string written = zeko::FormatScoreFile(*read.value);
+  const auto again = zeko::ParseScoreFile(written, base);
+  if (!again || *again.value != *read.value) std::abort();
+  if (zeko::FormatScoreFile(*again.value) != written) std::abort();
   return 0;
 }

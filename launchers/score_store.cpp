@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "formats/score_file.h"
-#include "platform/safe_file.h"
 #include "platform/messages/translation.h"
+#include "platform/safe_file.h"
 
 namespace zeko {
 namespace {
@@ -74,9 +74,15 @@ ReadOutcome ReadTable(const std::filesystem::path& file, SharedBlock* block, std
     *why = Tr("more than {1} bytes", {std::to_string(kMaxFileBytes)});
     return ReadOutcome::kDamaged;
   }
-  *why = ParseScoreFile(
-      std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()), block);
-  return why->empty() ? ReadOutcome::kRead : ReadOutcome::kDamaged;
+  Result<SharedBlock, Reason> table = ParseScoreFile(
+      std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
+      *block);
+  if (!table) {
+    *why = Tr(table.error);
+    return ReadOutcome::kDamaged;
+  }
+  *block = *table.value;
+  return ReadOutcome::kRead;
 }
 
 // The table written whole and synced: a crash never leaves half of it.

@@ -52,8 +52,9 @@ TEST(ScoreFile, WritesOneLinePerPlaceAndReadsItBack) {
   const std::string text = FormatScoreFile(b);
   EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
             "MAIJA Ä☺\t1" + std::string(22, '0') + "\n0123456789ABCDEF\t18446744073709551616\n");
-  SharedBlock read = LauncherBlock(kMonoSegment);
-  ASSERT_EQ(ParseScoreFile(text, &read), "");
+  const auto parsed = ParseScoreFile(text, LauncherBlock(kMonoSegment));
+  ASSERT_TRUE(parsed) << parsed.error.English();
+  const SharedBlock& read = *parsed.value;
   for (std::size_t i = 1; i <= 10; ++i) {
     EXPECT_EQ(read.HighScoreNames[i], b.HighScoreNames[i]) << i;
     EXPECT_EQ(read.HighScorePoints[i], b.HighScorePoints[i]) << i;
@@ -86,10 +87,9 @@ TEST(ScoreFile, RefusesWhatItCouldNotHaveWrittenAndLeavesTheTableAlone) {
       {"a control character", "A\r\t30\n" + tail},
   };
   for (const auto& c : cases) {
-    SharedBlock b = LauncherBlock(kColourSegment);
-    const SharedBlock before = b;
-    EXPECT_NE(ParseScoreFile(c.text, &b), "") << c.what;
-    EXPECT_EQ(b, before) << c.what;
+    const auto parsed = ParseScoreFile(c.text, LauncherBlock(kColourSegment));
+    EXPECT_FALSE(parsed) << c.what;
+    EXPECT_NE(parsed.error.English(), "") << c.what;
   }
 }
 

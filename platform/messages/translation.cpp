@@ -35,23 +35,23 @@ void BindCatalogues() {
 // locale labels the window's title in an encoding other X clients cannot read.
 void UseThePlayersLanguage() { std::setlocale(LC_MESSAGES, ""); }
 
-std::string Tr(const char* english, std::initializer_list<std::string_view> values) {
+namespace {
+
+const char* Translated(const char* english) {
   static std::once_flag bound;
   std::call_once(bound, BindCatalogues);
-  const std::string text = dgettext(kDomain, english);
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t n = i + 2 < text.size() && text[i] == '{' && text[i + 2] == '}'
-                              ? static_cast<std::size_t>(text[i + 1] - '1')
-                              : values.size();
-    if (n < values.size()) {
-      out += values.begin()[n];
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return dgettext(kDomain, english);
+}
+
+}  // namespace
+
+std::string Tr(const char* english, std::initializer_list<std::string_view> values) {
+  return Reason::FillIn(Translated(english),
+                        std::vector<std::string>(values.begin(), values.end()));
+}
+
+std::string Tr(const Reason& reason) {
+  return Reason::FillIn(Translated(reason.english), reason.values);
 }
 
 }  // namespace zeko

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/result.h"
+
 namespace zeko {
 
 // Takes the player's language for messages (LC_MESSAGES, or LC_ALL, LANG, LANGUAGE
@@ -16,5 +18,8 @@ void UseThePlayersLanguage();
 // `english` in the player's language, with {1}, {2}... replaced by `values` in order
 // (a translation may place them differently).
 std::string Tr(const char* english, std::initializer_list<std::string_view> values = {});
+
+// A reason given by code that knows no language, in the player's language.
+std::string Tr(const Reason& reason);
 
 }  // namespace zeko
