@@ -118,4 +118,16 @@ void RunMain(Game& g) {
   }
 }
 
+void RunInProcess(Machine& machine, SharedBlock block,
+                  const std::function<void(Game*)>& on_run) {
+  for (;;) {
+    Game game(machine, block);
+    on_run(&game);
+    RunMain(game);
+    on_run(nullptr);
+    block = game.state.block;  // menu choice 3: a fresh run with the same block
+    machine.Silence();
+  }
+}
+
 }  // namespace zeko

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "game/main_flow.h"
-#include "platform/audio/audio_relay.h"
+#include "launchers/hand_over.h"
 #include "launchers/kept_scores.h"
-#include "launchers/program_start.h"
+#include "launchers/options.h"
 #include "launchers/score_store.h"
 #include "platform/audio/alsa_audio.h"
+#include "platform/audio/audio_relay.h"
 #include "platform/audio_output.h"
+#include "platform/messages/translation.h"
 #include "platform/sdl_module/sdl_back_end.h"
 #include "platform/terminal/terminal_machine.h"
-#include "platform/messages/translation.h"
 #include "run/game.h"
 #include "shared/shared_block.h"
 
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   // any failed save is, instead of the program dying without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   zeko::UseThePlayersLanguage();
-  const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, false);
+  const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, zeko::ProgramKind::Main);
   if (options.help) {
     std::fputs(zeko::UsageText(kName, zeko::Tr("The ZEKO 7000 quiz game. Start it with kyscolor or "
                                                "kysmono;\n"

@@ -1,15 +1,16 @@
 // The main program in a browser tab: the launcher's block, the game on the web
 // machine and, on menu choice 3, a fresh run with the block, in-process as there is
-// no other program to start. The page passes its query as arguments: --mono (as the
-// mono launcher), --phosphor=green|amber|white, --aspect.
+// no other program to start. The page passes its query as the programs' options:
+// --mono (as the mono launcher), --phosphor=green|amber|white, --aspect, --no-blink.
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "formats/json_text.h"
 #include "game/main_flow.h"
+#include "launchers/options.h"
 #include "platform/cp437.h"
 #include "platform/web/web_machine.h"
 #include "run/game.h"
@@ -67,34 +68,25 @@ EMSCRIPTEN_KEEPALIVE const char* zeko_web_dump() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
-  zeko::WebOptions options;
-  bool mono = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--mono") {
-      mono = true;
-    } else if (a == "--aspect") {
-      options.aspect = true;
-    } else if (a.starts_with("--phosphor=")) {
-      if (auto p = zeko::ParsePhosphor(a.substr(11))) options.render.phosphor = *p;
-    }
-  }
-  options.render.mono = mono;
+  // The page hands its query over as options; a bad one is said on the console and
+  // the rest still taken.
+  const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, zeko::ProgramKind::Web);
+  if (!options.error.empty()) std::fprintf(stderr, "zeko7000: %s\n", options.error.c_str());
+  zeko::FrontEndOptions front;
+  front.mono = options.mono;
+  front.no_blink = options.no_blink;
+  front.aspect = options.aspect;
+  front.phosphor = options.phosphor;
   // Emscripten's C library starts with a umask of 0777, under which every file the game
   // writes (the screen snapshots) could not be read back: the usual mask instead.
   umask(022);
-  zeko::WebMachine machine(options);
-  session.machine = &machine;
-  zeko::SharedBlock block = zeko::LauncherBlock(mono ? zeko::kMonoSegment : zeko::kColourSegment);
+  zeko::OpenedMachine opened = zeko::OpenWebMachine(front);
+  // The page's callbacks need the browser's own side of the machine (its audio).
+  session.machine = static_cast<zeko::WebMachine*>(opened.value->get());
   // No exception is caught here: the browser build leaves C++ exception catching out,
   // as its landing pads cannot be unwound by Asyncify. A fatal error (a file of the
   // preloaded data missing) stops the program, and the page reports it.
-  for (;;) {
-    zeko::Game game(machine, block);
-    session.game = &game;
-    zeko::RunMain(game);
-    session.game = nullptr;
-    block = game.state.block;  // menu choice 3: a fresh run with the same block
-    machine.Silence();
-  }
+  zeko::RunInProcess(**opened.value,
+                     zeko::LauncherBlock(options.mono ? zeko::kMonoSegment : zeko::kColourSegment),
+                     [](zeko::Game* game) { session.game = game; });
 }

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "launchers/program_start.h"
+#include "launchers/hand_over.h"
+#include "launchers/options.h"
 #include "platform/messages/translation.h"
 #include "shared/shared_block.h"
 
@@ -10,7 +11,7 @@ namespace zeko {
 
 int Launch(int argc, char** argv, const char* name, float video_segment) {
   UseThePlayersLanguage();
-  const ProgramOptions options = ParseOptions(argc, argv, true);
+  const ProgramOptions options = ParseOptions(argc, argv, ProgramKind::Launcher);
   const bool mono = video_segment == kMonoSegment;
   if (options.help) {
     std::fputs(UsageText(name, mono ? Tr("Starts ZEKO 7000 on a monochrome display (kysmain, from "

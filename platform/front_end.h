@@ -1,4 +1,4 @@
-// What every front end (the terminal, the window) is opened with and gives back: the
+// What every front end (the terminal, the window, the browser) is opened with and gives back: the
 // same options in, the machine out or one line saying why not. The machine gives its
 // display back when it is destroyed.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/machine.h"
+#include "platform/phosphor.h"
 #include "shared/result.h"
 
 namespace zeko {
@@ -17,11 +18,11 @@ struct FrontEndOptions {
   bool mono = false;             // as the mono launcher's display shows the page
   bool no_blink = false;         // bit 7 is a bright background, never blinking
   AudioOutput* audio = nullptr;  // not owned; nullptr drops every note
-  // The window's own: 4:3 as a CRT showed it, full screen, the mono phosphor
-  // ("green", "amber" or "white"; empty is green).
+  // The window's and the browser's own: 4:3 as a CRT showed it, full screen, the mono
+  // screen's phosphor.
   bool aspect = false;
   bool fullscreen = false;
-  std::string phosphor;
+  Phosphor phosphor = Phosphor::Green;
   // Called once, just after the first frame has gone out: what the first frame must not
   // wait for (finding a sound device) starts then.
   std::function<void()> after_first_frame;

@@ -19,6 +19,9 @@ void UseThePlayersLanguage();
 // (a translation may place them differently).
 std::string Tr(const char* english, std::initializer_list<std::string_view> values = {});
 
+// Marks a text for the catalogue where it is written down, to be said later through Tr.
+constexpr const char* Said(const char* english) { return english; }
+
 // A reason given by code that knows no language, in the player's language.
 std::string Tr(const Reason& reason);
 

@@ -70,13 +70,6 @@ Rgb PhosphorColor(Phosphor p, bool intense) {
   return {};
 }
 
-std::optional<Phosphor> ParsePhosphor(std::string_view name) {
-  if (name == "green") return Phosphor::Green;
-  if (name == "amber") return Phosphor::Amber;
-  if (name == "white") return Phosphor::White;
-  return std::nullopt;
-}
-
 namespace {
 
 CellLook LookOf(uint8_t attr, bool blink_shown, const RenderOptions& options) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/phosphor.h"
 #include "platform/text_page.h"
 
 namespace zeko {
@@ -20,8 +21,6 @@ inline constexpr int kScreenHeight = kRows * kCellHeight;   // 400
 inline constexpr int kAspectHeight = kScreenWidth * 3 / 4;  // 540
 // The scanline of a monochrome adapter's underline within the cell.
 inline constexpr int kUnderlineRow = 14;
-
-enum class Phosphor { Green, Amber, White };
 
 struct RenderOptions {
   bool mono = false;  // a monochrome adapter (VideoSegment 0xB000)
@@ -49,7 +48,6 @@ struct Image {
 const std::array<Rgb, 16>& VgaPalette();
 // A phosphor's normal and intense brightness.
 Rgb PhosphorColor(Phosphor p, bool intense);
-std::optional<Phosphor> ParsePhosphor(std::string_view name);
 
 // Renders the 2000 visible cells; blinking characters show their foreground only when
 // blink_shown. `out` receives kScreenWidth * kScreenHeight * 3 bytes.

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/vga/vga_renderer.h"
 
@@ -44,5 +45,8 @@ class WebMachine : public Machine {
   WebOptions options_;
   std::unique_ptr<Parts> parts_;
 };
+
+// The browser's front end through the contract every front end fills.
+OpenedMachine OpenWebMachine(const FrontEndOptions& options);
 
 }  // namespace zeko

@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/messages/translation.h"
 #include "platform/real_clock.h"
 #include "platform/sound_switch.h"
-#include "platform/messages/translation.h"
 #include "platform/vga/png_file.h"
 #include "platform/window/window_keys.h"
-#include "platform/window/x11_direct_put.h"
+#include "platform/window/window_picture.h"
 
 namespace zeko {
 namespace {
@@ -34,10 +34,7 @@ constexpr double kLongestSleepSeconds = 1.0;
 class WindowMachine : public Machine {
  public:
   WindowMachine(const WindowOptions& options, AudioOutput* audio)
-      : options_(options),
-        audio_(audio),
-        sound_(audio),
-        pixels_(static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3)) {
+      : options_(options), audio_(audio), sound_(audio) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() +
                                "): play in the terminal instead, without --window");
@@ -74,22 +71,16 @@ class WindowMachine : public Machine {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                                (options.aspect ? kAspectHeight : kScreenHeight) * scale, flags);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_) {
-      SDL_RendererInfo info{};
-      software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name != nullptr &&
-                  std::strcmp(info.name, "software") == 0;
-      if (software_) x11_put_ = X11DirectPut::For(window_);
-      // 32-bit pixels, as the window's own: copying three-byte pixels to the window
-      // went through SDL's slow per-pixel converter on every frame.
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   kScreenWidth, kScreenHeight);
-    }
-    if (!texture_) {
+    if (window_ == nullptr) {
       const std::string why = SDL_GetError();
       Close();
       throw std::runtime_error("cannot open a window: " + why);
+    }
+    try {
+      picture_ = std::make_unique<WindowPicture>(window_);
+    } catch (...) {
+      Close();
+      throw;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
     SDL_StartTextInput();
@@ -129,7 +120,7 @@ class WindowMachine : public Machine {
     if (dirty_ || page_.generation != shown_generation_) {
       wake = std::min(wake, last_frame_ + kFrameSeconds);
     }
-    if (shown_cells_.Blinks(options_.render)) {
+    if (picture_->Shown().Blinks(options_.render)) {
       wake = std::min(wake, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
     }
     if (title_until_ > 0) wake = std::min(wake, title_until_);
@@ -173,14 +164,8 @@ class WindowMachine : public Machine {
 
  private:
   void Close() {
-    x11_put_.reset();  // before the window and the display it draws on
-    if (prescaled_) SDL_DestroyTexture(prescaled_);
-    prescaled_ = nullptr;
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    picture_.reset();  // before the window it draws on
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -195,7 +180,7 @@ class WindowMachine : public Machine {
         return;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        shown_cells_ = {};  // the texture's pixels may be gone: render every cell anew
+        picture_->Forget();
         dirty_ = true;
         return;
       case SDL_KEYDOWN:
@@ -255,7 +240,7 @@ class WindowMachine : public Machine {
     last_slot_ = now;
     const bool blink = BlinkShown(now);
     if (!dirty_ && page_.generation == shown_generation_ &&
-        (!shown_cells_.Blinks(options_.render) || blink == shown_cells_.blink_shown)) {
+        (!picture_->Shown().Blinks(options_.render) || blink == picture_->Shown().blink_shown)) {
       return;
     }
     last_frame_ = now;
@@ -263,34 +248,15 @@ class WindowMachine : public Machine {
   }
 
   void Present(bool screenshot) {
-    const bool blink = BlinkShown(Now());
-    // Only the cells that look different are drawn and sent to the texture: the
-    // spinning roulette is one digit a frame, not the whole page.
-    const PixelRect changed =
-        RenderChanges(page_, blink, options_.render, shown_cells_, pixels_.data());
-    shown_generation_ = page_.generation;
     const bool repaint = dirty_;
     dirty_ = false;
-    if (changed.Empty() && !repaint && !screenshot) return;  // nothing looks different
-    if (!changed.Empty()) Upload(changed);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (!repaint && !screenshot && DrawStraight(changed, w, h)) {
-      CountFrame();
+    shown_generation_ = page_.generation;
+    Image shot;
+    if (!picture_->Show(page_, BlinkShown(Now()), options_.render, options_.aspect, repaint,
+                        screenshot ? &shot : nullptr)) {
       return;
     }
-    const Viewport v = FitPage(w, h, options_.aspect);
-    const SDL_Rect dest{v.x, v.y, v.w, v.h};
-    SDL_Texture* source = v.whole ? texture_ : Prescale(v);
-    // The black borders around a page that does not fill the window; a page that
-    // does covers every pixel itself.
-    if (v.x != 0 || v.y != 0 || v.w != w || v.h != h) {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-    }
-    SDL_RenderCopy(renderer_, source, nullptr, &dest);
-    if (screenshot) SaveScreenshot(w, h);
-    SDL_RenderPresent(renderer_);
+    if (screenshot) SaveScreenshot(shot);
     CountFrame();
   }
 
@@ -298,12 +264,8 @@ class WindowMachine : public Machine {
     if (++frames_ == 1 && options_.after_first_frame) options_.after_first_frame();
   }
 
-  void SaveScreenshot(int w, int h) {
-    Image shot{w, h, std::vector<uint8_t>(static_cast<std::size_t>(w) * h * 3)};
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot.rgb.data(), w * 3) !=
-        0) {
-      return;
-    }
+  void SaveScreenshot(const Image& shot) {
+    if (shot.rgb.empty()) return;
     std::filesystem::path path;
     for (int n = 1; n < 10000; ++n) {
       char name[32];
@@ -323,89 +285,12 @@ class WindowMachine : public Machine {
     title_until_ = Now() + kToldSeconds;
   }
 
-  // A few changed cells drawn straight onto the window's own surface and only their
-  // rectangle sent to the display, instead of the renderer copying and sending the
-  // whole page each frame (the spinning roulette is one digit). Only for SDL's software
-  // renderer at a whole scale, whose picture is that surface; false: not done.
-  bool DrawStraight(const PixelRect& changed, int w, int h) {
-    if (!software_ || options_.aspect) return false;
-    const Viewport v = FitPage(w, h, false);
-    const int k = v.w / kScreenWidth;
-    if (!v.whole || k < 1 || v.h != kScreenHeight * k) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
-        surface->w != w || surface->h != h) {
-      return false;
-    }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    auto* base = static_cast<uint8_t*>(surface->pixels);
-    for (int y = 0; y < changed.h; ++y) {
-      const uint32_t* from = upload_.data() + static_cast<std::size_t>(y) * changed.w;
-      for (int dy = 0; dy < k; ++dy) {
-        auto* to = reinterpret_cast<uint32_t*>(
-                       base + static_cast<std::ptrdiff_t>(v.y + (changed.y + y) * k + dy) *
-                                  surface->pitch) +
-                   v.x + changed.x * k;
-        for (int x = 0; x < changed.w; ++x) {
-          for (int dx = 0; dx < k; ++dx) *to++ = from[x];
-        }
-      }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect sent{v.x + changed.x * k, v.y + changed.y * k, changed.w * k, changed.h * k};
-    if (x11_put_ && x11_put_->Put(*surface, sent)) return true;
-    return SDL_UpdateWindowSurfaceRects(window_, &sent, 1) == 0;
-  }
-
-  // The changed pixels to the texture, as 0x00RRGGBB.
-  void Upload(const PixelRect& changed) {
-    upload_.resize(static_cast<std::size_t>(changed.w) * static_cast<std::size_t>(changed.h));
-    uint32_t* to = upload_.data();
-    for (int y = changed.y; y < changed.y + changed.h; ++y) {
-      const uint8_t* from =
-          pixels_.data() +
-          (static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(changed.x)) * 3;
-      for (int x = 0; x < changed.w; ++x, from += 3) {
-        *to++ = uint32_t{from[0]} << 16 | uint32_t{from[1]} << 8 | from[2];
-      }
-    }
-    const SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
-    SDL_UpdateTexture(texture_, &rect, upload_.data(), changed.w * 4);
-  }
-
-  // Between whole factors the page is first enlarged pixel for pixel by the next whole
-  // factor (at most 4), and only that is smoothed down to the screen: the picture fills
-  // the screen, and its edges stay sharp. Without a render target, plain smoothing.
-  SDL_Texture* Prescale(const Viewport& v) {
-    const int factor =
-        std::clamp(static_cast<int>(std::ceil(static_cast<double>(v.w) / kScreenWidth)), 1, 4);
-    if (!prescaled_ || prescale_ != factor) {
-      if (prescaled_) SDL_DestroyTexture(prescaled_);
-      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     kScreenWidth * factor, kScreenHeight * factor);
-      prescale_ = factor;
-      if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-    }
-    if (!prescaled_ || SDL_SetRenderTarget(renderer_, prescaled_) != 0) return texture_;
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    return prescaled_;
-  }
-
   WindowOptions options_;
   AudioOutput* audio_;
   SoundSwitch sound_;  // Ctrl+P
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Texture* prescaled_ = nullptr;  // the page enlarged by prescale_, for smoothing
-  int prescale_ = 0;
+  std::unique_ptr<WindowPicture> picture_;
   double title_until_ = 0;  // the title tells where a screenshot went until then
-  std::vector<uint8_t> pixels_;
-  std::vector<uint32_t> upload_;  // the changed rectangle on its way to the texture
-  bool software_ = false;         // SDL's software renderer: its picture is the window surface
-  std::unique_ptr<X11DirectPut> x11_put_;  // on X11: changed cells sent without a round trip
-  RenderedCells shown_cells_{};            // what pixels_ and the texture show, cell by cell
   uint64_t shown_generation_ = ~uint64_t{0};
   bool input_arrived_ = false;  // a key came since the last wait
   bool dirty_ = true;
@@ -430,7 +315,7 @@ OpenedMachine OpenWindow(const FrontEndOptions& options) {
   WindowOptions window;
   window.render.mono = options.mono;
   window.render.no_blink = options.no_blink;
-  window.render.phosphor = ParsePhosphor(options.phosphor).value_or(Phosphor::Green);
+  window.render.phosphor = options.phosphor;
   window.aspect = options.aspect;
   window.fullscreen = options.fullscreen;
   window.after_first_frame = options.after_first_frame;

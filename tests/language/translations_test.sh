@@ -21,7 +21,7 @@ fail() {
 # Every message the sources pass to Tr (or the zeko7000 command to say) is in fi.po.
 cd "$source_dir"
 # shellcheck disable=SC2046
-xgettext --from-code=UTF-8 -L C++ --keyword=Tr --keyword=Because:1 --keyword=Why:1 \
+xgettext --from-code=UTF-8 -L C++ --keyword=Tr --keyword=Because:1 --keyword=Said:1 --keyword=Why:1 \
   -o "$work/all.pot" $(find platform formats launchers -name '*.cpp' | sort)
 xgettext -j -L Shell --keyword=say -o "$work/all.pot" packaging/zeko7000.in
 msgcmp po/fi.po "$work/all.pot" 2>"$work/msgcmp.log" || fail "not in po/fi.po: $(cat "$work/msgcmp.log")"

@@ -4,10 +4,11 @@
 
 #include <cstdio>
 
-#include "launchers/program_start.h"
+#include "launchers/hand_over.h"
+#include "launchers/options.h"
 
 int main(int argc, char** argv) {
-  const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, true);
+  const zeko::ProgramOptions options = zeko::ParseOptions(argc, argv, zeko::ProgramKind::Launcher);
   const zeko::DecodeResult handed = zeko::ReadBlockFromFd(options.block_fd);
   if (!handed.value) {
     std::fprintf(stderr, "%s\n", handed.error.c_str());

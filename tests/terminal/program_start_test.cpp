@@ -1,7 +1,8 @@
 // The three programs and how the shared block travels between them: the pipe
 // hand-over, malformed blocks, the launchers' own folder, and kysmain's fatal errors
 // and signals with the terminal given back.
-#include "launchers/program_start.h"
+#include "launchers/hand_over.h"
+#include "launchers/options.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

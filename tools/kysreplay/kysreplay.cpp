@@ -10,7 +10,7 @@
 #include "formats/json_text.h"
 #include "formats/replay_script.h"
 #include "game/main_flow.h"
-#include "launchers/program_start.h"
+#include "launchers/options.h"
 #include "platform/cp437.h"
 #include "platform/sim/sim_machine.h"
 #include "screen/console.h"
@@ -290,17 +290,10 @@ int Main(int argc, char** argv) {
   SimMachine machine(clock);
   Replay replay(std::move(parsed.commands), machine);
   machine.SetTickHook([&replay] { replay.Tick(); });
-  SharedBlock block = LauncherBlock(mono ? kMonoSegment : kColourSegment);
   try {
     replay.Tick();  // commands before the program starts (typing ahead)
-    for (;;) {
-      Game g(machine, block);
-      replay.SetGame(&g);
-      RunMain(g);
-      block = g.state.block;  // menu choice 3: a fresh run with the same block
-      replay.SetGame(nullptr);
-      machine.Silence();
-    }
+    RunInProcess(machine, LauncherBlock(mono ? kMonoSegment : kColourSegment),
+                 [&replay](Game* g) { replay.SetGame(g); });
   } catch (const Stop&) {
   } catch (const FatalError& e) {
     std::cerr << "kysreplay: " << e.what() << "\n";

@@ -11,27 +11,6 @@
 
 namespace zeko {
 
-struct ProgramOptions {
-  bool mute = false;
-  bool help = false;
-  bool version = false;
-  bool window = false;
-  bool aspect = false;               // window: 4:3 aspect correction
-  bool no_blink = false;             // blinking cells stand still on a bright background
-  std::string phosphor;              // window, mono: "green", "amber" or "white"; empty: green
-  std::string scores;                // the high-score file kept between games; empty: none
-  int block_fd = -1;                 // -1: no block was handed over
-  int lock_fd = -1;                  // kysmain's restart: the game folder's lock, kept
-  std::vector<std::string> pass_on;  // options given on to the started program
-  std::string error;                 // set for an option this program cannot use
-};
-
-// Reads --mute, --help, --version, --window, --aspect, --no-blink, --phosphor NAME,
-// --scores FILE and --block-fd N.
-// A launcher (accept_unknown) keeps unknown options in pass_on for kysmain; kysmain
-// refuses them.
-ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown);
-
 // Reads the whole block from the descriptor and closes it. A block that cannot be
 // read or decoded leaves `error` set to one line.
 DecodeResult ReadBlockFromFd(int fd);
@@ -58,9 +37,5 @@ std::string ExecWithBlock(int program_fd, const std::string& name, const SharedB
 // *error set to one line when another game holds the folder; -1 alone when the folder
 // cannot be locked at all.
 int LockGameFolder(const std::filesystem::path& folder, int inherited, std::string* error);
-
-// The one-paragraph usage text of a program.
-std::string UsageText(const std::string& program, const std::string& purpose);
-std::string VersionText(const std::string& program);
 
 }  // namespace zeko

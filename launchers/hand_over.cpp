@@ -1,4 +1,4 @@
-#include "launchers/program_start.h"
+#include "launchers/hand_over.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/messages/translation.h"
@@ -17,80 +16,7 @@ namespace {
 // Far above any real block (names are at most 16 bytes); reading stops there.
 constexpr std::size_t kMaxBlockBytes = 64 * 1024;
 
-bool ParseFd(const std::string& text, int* fd) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  *fd = std::atoi(text.c_str());
-  return true;
-}
-
 }  // namespace
-
-ProgramOptions ParseOptions(int argc, char** argv, bool accept_unknown) {
-  ProgramOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--mute") {
-      options.mute = true;
-      options.pass_on.push_back(arg);
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--window") {
-      options.window = true;
-      options.pass_on.push_back(arg);
-    } else if (arg == "--aspect") {
-      options.aspect = true;
-      options.pass_on.push_back(arg);
-    } else if (arg == "--no-blink") {
-      options.no_blink = true;
-      options.pass_on.push_back(arg);
-    } else if (arg == "--phosphor" || arg.rfind("--phosphor=", 0) == 0) {
-      if (arg == "--phosphor" && i + 1 >= argc) {
-        options.error = Tr("--phosphor needs green, amber or white");
-        continue;
-      }
-      options.phosphor = arg == "--phosphor" ? argv[++i] : arg.substr(11);
-      if (options.phosphor != "green" && options.phosphor != "amber" &&
-          options.phosphor != "white") {
-        options.error = Tr("bad --phosphor value '{1}'", {options.phosphor});
-      }
-      options.pass_on.push_back("--phosphor=" + options.phosphor);
-    } else if (arg == "--scores" || arg.rfind("--scores=", 0) == 0) {
-      if (arg == "--scores" && i + 1 >= argc) {
-        options.error = Tr("--scores needs a file");
-        continue;
-      }
-      options.scores = arg == "--scores" ? argv[++i] : arg.substr(9);
-      if (options.scores.empty()) options.error = Tr("--scores needs a file");
-      options.pass_on.push_back("--scores=" + options.scores);
-    } else if (arg == "--block-fd" || arg.rfind("--block-fd=", 0) == 0 || arg == "--lock-fd" ||
-               arg.rfind("--lock-fd=", 0) == 0) {
-      const bool block = arg.rfind("--block-fd", 0) == 0;
-      const std::string option = block ? "--block-fd" : "--lock-fd";
-      std::string value;
-      if (arg == option) {
-        if (i + 1 >= argc) {
-          options.error = Tr("{1} needs a descriptor number", {option});
-          continue;
-        }
-        value = argv[++i];
-      } else {
-        value = arg.substr(option.size() + 1);
-      }
-      if (!ParseFd(value, block ? &options.block_fd : &options.lock_fd))
-        options.error = Tr("bad {1} value '{2}'", {option, value});
-    } else if (accept_unknown) {
-      options.pass_on.push_back(arg);
-    } else if (options.error.empty()) {
-      options.error = Tr("unknown option '{1}'", {arg});
-    }
-  }
-  return options;
-}
 
 DecodeResult ReadBlockFromFd(int fd) {
   std::vector<uint8_t> bytes;
@@ -212,27 +138,6 @@ int LockGameFolder(const std::filesystem::path& folder, int inherited, std::stri
     return -1;
   }
   return fd;
-}
-
-std::string UsageText(const std::string& program, const std::string& purpose) {
-  return Tr("Usage: {1} [--mute] [--no-blink] [--window [--aspect] [--phosphor COLOUR]]\n"
-            "       [--scores FILE] [--help] [--version]\n",
-            {program}) +
-         purpose + "\n" +
-         Tr("  --mute     no sound (Ctrl+P turns it off and on while playing)\n"
-            "  --no-blink nothing blinks: blinking text stands still on a bright background\n"
-            "  --window   play in a window of its own instead of the terminal\n"
-            "             (Alt+Enter: full screen, Shift+F12: screenshot)\n"
-            "  --aspect   in the window, stretch the screen to 4:3 as a CRT showed it\n"
-            "  --phosphor green, amber or white: the monochrome screen's colour (kysmono)\n"
-            "  --scores   keep the high-score table in FILE between games (a text file,\n"
-            "             one \"NAME<TAB>POINTS\" line per place; games may share it)\n"
-            "  --help     show this text\n"
-            "  --version  show the version\n");
-}
-
-std::string VersionText(const std::string& program) {
-  return program + " (ZEKO 7000) " ZEKO_VERSION "\n";
 }
 
 }  // namespace zeko
