@@ -16,20 +16,23 @@ std::vector<uint8_t> EncodeScreenFile(uint16_t segment, const uint8_t* data, std
   return out;
 }
 
-std::string DecodeScreenFile(const std::vector<uint8_t>& file, uint8_t* page,
-                             std::size_t page_size) {
-  if (file.empty()) return "empty file";
-  if (file[0] != kScreenSignature) return "not a screen image (wrong signature)";
-  if (file.size() < kScreenHeaderBytes) return "truncated header";
+StatusOf<Reason> DecodeScreenFile(const std::vector<uint8_t>& file, uint8_t* page,
+                                  std::size_t page_size) {
+  using Decoded = StatusOf<Reason>;
+  if (file.empty()) return Decoded::Failed(Because("empty file"));
+  if (file[0] != kScreenSignature)
+    return Decoded::Failed(Because("not a screen image (wrong signature)"));
+  if (file.size() < kScreenHeaderBytes) return Decoded::Failed(Because("truncated header"));
   const std::size_t length = file[5] | (file[6] << 8);
   // The page ends at 4096 bytes: a longer length field loads only what fits.
   const std::size_t wanted = std::min(length, page_size);
   if (file.size() - kScreenHeaderBytes < wanted) {
-    return "truncated (" + std::to_string(file.size() - kScreenHeaderBytes) + " of " +
-           std::to_string(wanted) + " data bytes)";
+    return Decoded::Failed(
+        Because("truncated ({1} of {2} data bytes)",
+                {std::to_string(file.size() - kScreenHeaderBytes), std::to_string(wanted)}));
   }
   std::memcpy(page, file.data() + kScreenHeaderBytes, wanted);
-  return {};
+  return Decoded::Done();
 }
 
 }  // namespace zeko

@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The page sits inside a larger block whose tail must never be touched.
   std::array<uint8_t, 4096 + 64> memory;
   memory.fill(0xA5);
-  const std::string why = zeko::DecodeScreenFile(file, memory.data(), 4096);
+  const auto decoded = zeko::DecodeScreenFile(file, memory.data(), 4096);
   for (std::size_t i = 4096; i < memory.size(); ++i) {
     if (memory[i] != 0xA5) std::abort();
   }
-  if (why.empty() && (size < 7 || data[0] != zeko::kScreenSignature)) std::abort();
+  if (decoded && (size < 7 || data[0] != zeko::kScreenSignature)) std::abort();
   return 0;
 }

@@ -32,8 +32,9 @@ void LoadFile(Game& g, const std::filesystem::path& path) {
   const std::vector<uint8_t> file = ReadScreenFile(path);
   TextPage& page = g.machine.Page();
   auto loaded = page.bytes;  // a file shorter than the page leaves the rest as it was
-  const std::string why = DecodeScreenFile(file, loaded.data(), loaded.size());
-  if (!why.empty()) throw FatalError(path.filename().string() + ": " + why);
+  const StatusOf<Reason> decoded = DecodeScreenFile(file, loaded.data(), loaded.size());
+  // The game's layers speak no language: the line stays English, as its other parts are.
+  if (!decoded) throw FatalError(path.filename().string() + ": " + decoded.error.English());
   if (loaded != page.bytes) {
     page.bytes = loaded;
     ++page.generation;

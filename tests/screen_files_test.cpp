@@ -114,7 +114,8 @@ TEST(ScreenFiles, LengthBeyondThePageLoadsOnlyWhatFits) {
 
   // A guard after the page shows any write past its end.
   std::vector<uint8_t> buffer(kPageBytes + 64, 0x5A);
-  EXPECT_EQ(DecodeScreenFile(file, buffer.data(), kPageBytes), "");
+  const auto decoded = DecodeScreenFile(file, buffer.data(), kPageBytes);
+  EXPECT_TRUE(decoded) << decoded.error.English();
   EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + kPageBytes, data.begin()));
   EXPECT_TRUE(
       std::all_of(buffer.begin() + kPageBytes, buffer.end(), [](uint8_t b) { return b == 0x5A; }));

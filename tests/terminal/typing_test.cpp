@@ -42,7 +42,8 @@ std::u32string PictureRow(const char* name, int row) {
   std::ifstream in(fs::path(ZEKO_GAME_DIR) / name, std::ios::binary);
   const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
   std::vector<uint8_t> page(4096);
-  EXPECT_EQ(DecodeScreenFile(file, page.data(), page.size()), "");
+  const auto decoded = DecodeScreenFile(file, page.data(), page.size());
+  EXPECT_TRUE(decoded) << decoded.error.English();
   std::u32string text;
   for (int column = 0; column < 80; ++column) {
     const char32_t c = Cp437ToUnicode(page[static_cast<std::size_t>((row - 1) * 160 + column * 2)]);

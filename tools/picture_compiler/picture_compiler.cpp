@@ -32,9 +32,9 @@ int Show(const std::string& path, bool mono) {
   if (!bytes.empty() && static_cast<uint8_t>(bytes[0]) == zeko::kScreenSignature) {
     std::vector<uint8_t> file(bytes.begin(), bytes.end());
     uint8_t page[zeko::kPageBytes] = {};
-    const std::string why = zeko::DecodeScreenFile(file, page, sizeof page);
-    if (!why.empty()) {
-      std::cerr << path << ": " << why << "\n";
+    const auto decoded = zeko::DecodeScreenFile(file, page, sizeof page);
+    if (!decoded) {
+      std::cerr << path << ": " << decoded.error.English() << "\n";
       return 1;
     }
     std::memcpy(cells.data(), page, cells.size());
