@@ -2,66 +2,65 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+
+#include "formats/text_scan.h"
 
 namespace zeko {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
+// Only the space separates items: a tab is part of the text.
+constexpr std::string_view kSpace = " ";
+
+using Item = Result<std::string, BankProblem>;
+using Items = Result<std::vector<std::string>, BankProblem>;
+
+BankProblem Problem(TextPosition at, Reason why) { return {at.line, at.column, std::move(why)}; }
+
+// One item at the cursor, quoted or not, and the blanks after a quoted one.
+Item TakeItem(LineCursor& line) {
+  auto refused = [](TextPosition at, Reason why) {
+    return Item::Failed(Problem(at, std::move(why)));
+  };
+  line.SkipBlanks(kSpace);
+  const TextPosition at = line.Where();
+  std::string item;
+  if (line.Peek() == '"') {
+    const std::optional<std::string> quoted = line.TakeQuoted(LineCursor::Escapes::kNone);
+    if (!quoted) return refused(at, Because("a double quote is not closed"));
+    item = std::string(Trim(*quoted, kSpace));
+    line.SkipBlanks(kSpace);
+    if (!line.AtEnd() && line.Peek() != ',')
+      return refused(line.Where(), Because("text after a closing double quote"));
+  } else {
+    const std::string_view raw = line.TakeUntil(',');
+    if (const std::size_t quote = raw.find('"'); quote != std::string_view::npos)
+      return refused(line.WhereIn(raw, quote), Because("a double quote inside an item"));
+    if (const std::size_t colon = raw.find(':'); colon != std::string_view::npos)
+      return refused(line.WhereIn(raw, colon),
+                     Because("an item with a colon must be in double quotes"));
+    item = std::string(Trim(raw, kSpace));
+  }
+  if (item.empty()) return refused(at, Because("an empty item"));
+  return Item{std::move(item), {}};
 }
 
-// Splits one bank line into its items; nullopt (with a reason) when it cannot be read.
-std::optional<std::vector<std::string>> SplitItems(std::string_view line, std::string& why) {
+// Splits one bank line into its items, or says where and why it cannot be read.
+Items SplitItems(const TextLine& text) {
+  LineCursor line(text);
   std::vector<std::string> items;
-  std::size_t i = 0;
-  for (;;) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    std::string item;
-    if (i < line.size() && line[i] == '"') {
-      std::size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) {
-        why = "a double quote is not closed";
-        return std::nullopt;
-      }
-      item = std::string(TrimBlanks(line.substr(i + 1, close - i - 1)));
-      i = close + 1;
-      while (i < line.size() && line[i] == ' ') ++i;
-      if (i < line.size() && line[i] != ',') {
-        why = "text after a closing double quote";
-        return std::nullopt;
-      }
-    } else {
-      std::size_t comma = line.find(',', i);
-      std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-      item = std::string(TrimBlanks(line.substr(i, end - i)));
-      if (item.find('"') != std::string::npos) {
-        why = "a double quote inside an item";
-        return std::nullopt;
-      }
-      if (item.find(':') != std::string::npos) {
-        why = "an item with a colon must be in double quotes";
-        return std::nullopt;
-      }
-      i = end;
-    }
-    if (item.empty()) {
-      why = "an empty item";
-      return std::nullopt;
-    }
-    items.push_back(std::move(item));
-    if (i >= line.size()) break;
-    ++i;  // the comma
-  }
+  do {
+    Item item = TakeItem(line);
+    if (!item) return Items::Failed(std::move(item.error));
+    items.push_back(std::move(*item.value));
+  } while (line.Skip(','));
   if (items.size() % 2 != 0 || items.size() > 6) {
-    why = "a line holds one to three whole pairs, found " + std::to_string(items.size()) + " items";
-    return std::nullopt;
+    return Items::Failed(
+        Problem({text.number, 1}, Because("a line holds one to three whole pairs, found {1} items",
+                                          {std::to_string(items.size())})));
   }
-  return items;
+  return Items{std::move(items), {}};
 }
 
 }  // namespace
@@ -69,22 +68,17 @@ std::optional<std::vector<std::string>> SplitItems(std::string_view line, std::s
 std::vector<QuestionPair> ParseQuestionBank(std::string_view text,
                                             std::vector<BankProblem>* problems) {
   std::vector<QuestionPair> bank;
-  int number = 0;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (TrimBlanks(line).empty() || line.front() == '#') continue;
-    std::string why;
-    auto items = SplitItems(line, why);
+  TextLines lines(text);
+  while (const std::optional<TextLine> line = lines.Next()) {
+    // A comment's '#' stands first: an indented one is a line of items.
+    if (Trim(line->text, kSpace).empty() || line->text.front() == '#') continue;
+    Items items = SplitItems(*line);
     if (!items) {
-      if (problems) problems->push_back({number, why});
+      if (problems) problems->push_back(std::move(items.error));
       continue;
     }
-    for (std::size_t k = 0; k < items->size(); k += 2) {
-      bank.push_back({(*items)[k], (*items)[k + 1], number});
+    for (std::size_t k = 0; k < items.value->size(); k += 2) {
+      bank.push_back({(*items.value)[k], (*items.value)[k + 1], line->number});
     }
   }
   return bank;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/result.h"
+
 namespace zeko {
 
 struct QuestionPair {
@@ -17,9 +19,11 @@ struct QuestionPair {
   int line = 0;          // source line, for messages
 };
 
+// Where a bank line cannot be read and why (in English until the program says it).
 struct BankProblem {
   int line = 0;
-  std::string message;
+  int column = 0;  // of the byte the problem begins at; 1 for the line as a whole
+  Reason reason;
 };
 
 // Reads the bank: lines of one to three pairs, items separated by commas, blanks

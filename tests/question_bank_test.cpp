@@ -130,6 +130,31 @@ TEST(QuestionBank, ParserReadsQuotesBlanksAndCommentsAndNamesBadLines) {
   EXPECT_EQ(lines, (std::vector<int>{4, 5, 6, 7, 8, 9}));
 }
 
+// A player's own file is checked with these: each problem points at its column.
+TEST(QuestionBank, ProblemsPointAtTheirColumn) {
+  struct Case {
+    const char* line;
+    int column;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"A, \"OPEN, X", 4, "a double quote is not closed"},
+      {"A, \"Q\"  TAIL, X", 9, "text after a closing double quote"},
+      {"A, B\"C, D", 5, "a double quote inside an item"},
+      {"A,  B: C, D", 6, "an item with a colon must be in double quotes"},
+      {"A, B,  , D", 8, "an empty item"},
+      {"A, B, C", 1, "a line holds one to three whole pairs, found 3 items"},
+  };
+  for (const Case& c : cases) {
+    std::vector<BankProblem> problems;
+    EXPECT_TRUE(ParseQuestionBank(std::string("Q, A\n") + c.line, &problems).size() == 1);
+    ASSERT_EQ(problems.size(), 1u) << c.line;
+    EXPECT_EQ(problems[0].line, 2) << c.line;
+    EXPECT_EQ(problems[0].column, c.column) << c.line;
+    EXPECT_EQ(problems[0].reason.English(), c.reason) << c.line;
+  }
+}
+
 TEST(QuestionBank, DrawShowsTheNoticeAndExpandsTheDrawnPair) {
   SimRun run;
   Game& g = run.g();

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
 
   std::vector<zeko::BankProblem> problems;
   auto bank = zeko::ParseQuestionBank(text, &problems);
-  for (const auto& problem : problems) report.At(problem.line, problem.message);
+  for (const auto& problem : problems) report.At(problem.line, problem.reason.English());
 
   std::map<std::string, int> seen;
   for (const auto& p : bank) {
