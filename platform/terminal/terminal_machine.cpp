@@ -47,8 +47,9 @@ TerminalMachine::~TerminalMachine() { Close(); }
 
 Result<std::unique_ptr<TerminalMachine>> TerminalMachine::Open(const TerminalOptions& options) {
   std::unique_ptr<TerminalMachine> machine(new TerminalMachine(options));
-  std::string error;
-  if (!machine->Start(&error)) return Result<std::unique_ptr<TerminalMachine>>::Failed(error);
+  if (Status started = machine->Start(); !started) {
+    return Result<std::unique_ptr<TerminalMachine>>::Failed(std::move(started.error));
+  }
   return {std::move(machine), ""};
 }
 
@@ -58,22 +59,20 @@ OpenedMachine OpenTerminal(const FrontEndOptions& options) {
   return {std::move(*opened.value), ""};
 }
 
-bool TerminalMachine::Start(std::string* error) {
+Status TerminalMachine::Start() {
   std::setlocale(LC_ALL, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (SessionActive()) {
-    *error = "the terminal is already in use by this program";
-    return false;
+    return Status::Failed("the terminal is already in use by this program");
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
-    *error = std::string("TERM is ") + (term && *term ? "'dumb'" : "not set") +
-             ": the game needs a full-screen terminal (for instance TERM=xterm-256color)";
-    return false;
+    return Status::Failed(
+        std::string("TERM is ") + (term && *term ? "'dumb'" : "not set") +
+        ": the game needs a full-screen terminal (for instance TERM=xterm-256color)");
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    *error = "standard input and output must be a terminal";
-    return false;
+    return Status::Failed("standard input and output must be a terminal");
   }
   SaveTerminalModes();
   // A C or POSIX locale (ssh, containers) says nothing of the terminal itself: ask
@@ -94,10 +93,9 @@ bool TerminalMachine::Start(std::string* error) {
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    *error = std::string("unknown terminal type '") + term +
-             "' (set TERM to one this system knows, for instance xterm-256color)";
     ForgetTerminalModes();
-    return false;
+    return Status::Failed(std::string("unknown terminal type '") + term +
+                          "' (set TERM to one this system knows, for instance xterm-256color)");
   }
   const char* cup = tigetstr(const_cast<char*>("cup"));
   if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
@@ -105,8 +103,7 @@ bool TerminalMachine::Start(std::string* error) {
     delscreen(screen);
     RestoreTerminalModes();
     ForgetTerminalModes();
-    *error = std::string("terminal type '") + term + "' cannot place the cursor";
-    return false;
+    return Status::Failed(std::string("terminal type '") + term + "' cannot place the cursor");
   }
   screen_ = screen;
   BeginSession();
@@ -156,7 +153,7 @@ bool TerminalMachine::Start(std::string* error) {
   // Clearing the terminal is not a page frame: the first page drawn (the title) must
   // not wait a frame's time behind it.
   last_frame_ = -1;
-  return true;
+  return Status::Done();
 }
 
 void TerminalMachine::Close() {

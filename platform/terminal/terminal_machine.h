@@ -52,7 +52,7 @@ class TerminalMachine : public Machine {
 
  private:
   explicit TerminalMachine(const TerminalOptions& options);
-  bool Start(std::string* error);
+  Status Start();
   void CheckSignals();
   void RenderIfDue();
   // When the page next needs a frame: a change, the next blink phase, or never.
