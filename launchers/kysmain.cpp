@@ -48,8 +48,8 @@ void OpenAudio(zeko::AudioRelay& relay) {
     if (alsa_first) {
       if (std::unique_ptr<AudioOutput> alsa = zeko::OpenAlsaAudio(zeko::SteadySeconds)) return alsa;
     }
-    const zeko::SdlBackEnd* sdl = zeko::LoadSdlBackEnd(nullptr);
-    return sdl != nullptr ? sdl->open_audio(zeko::SteadySeconds) : nullptr;
+    const auto sdl = zeko::LoadSdlBackEnd();
+    return sdl ? (*sdl.value)->open_audio(zeko::SteadySeconds) : nullptr;
   });
 }
 
@@ -66,13 +66,12 @@ zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
   front.aspect = options.aspect;
   front.phosphor = options.phosphor;
   if (!options.window) return zeko::OpenTerminal(front);
-  std::string why;
-  const zeko::SdlBackEnd* sdl = zeko::LoadSdlBackEnd(&why);
-  if (sdl == nullptr) {
+  const auto sdl = zeko::LoadSdlBackEnd();
+  if (!sdl) {
     return zeko::OpenedMachine::Failed(zeko::Tr("this kysmain has no window front end") + " (" +
-                                       why + ")");
+                                       sdl.error + ")");
   }
-  return sdl->open_window(front);
+  return (*sdl.value)->open_window(front);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/audio_output.h"
 #include "platform/machine.h"
 #include "platform/window/window_machine.h"
+#include "shared/result.h"
 
 namespace zeko {
 
@@ -24,9 +25,9 @@ struct SdlBackEnd {
 // library folder.
 inline constexpr const char* kSdlModuleName = "zeko_sdl.so";
 
-// Loads the module once (later calls return the same table). nullptr with *error set
-// when it is missing or broken. Safe to call from any thread.
-const SdlBackEnd* LoadSdlBackEnd(std::string* error);
+// Loads the module once (later calls give the same table, or the same reason it is
+// missing or broken). Safe to call from any thread.
+Result<const SdlBackEnd*> LoadSdlBackEnd();
 
 }  // namespace zeko
 

@@ -8,10 +8,7 @@
 namespace zeko {
 namespace {
 
-struct Loaded {
-  const SdlBackEnd* back_end = nullptr;
-  std::string error;
-};
+using Loaded = Result<const SdlBackEnd*>;
 
 Loaded Load() {
   std::error_code ec;
@@ -29,22 +26,20 @@ Loaded Load() {
       continue;
     }
     using Entry = const SdlBackEnd* (*)();
-    if (auto entry = reinterpret_cast<Entry>(dlsym(module, "zeko_sdl_back_end"))) {
-      return Loaded{entry(), {}};
-    }
+    auto entry = reinterpret_cast<Entry>(dlsym(module, "zeko_sdl_back_end"));
+    if (const SdlBackEnd* table = entry != nullptr ? entry() : nullptr) return Loaded{table, {}};
     why = place.string() + " is not the game's SDL module";
   }
-  return Loaded{nullptr, why};
+  return Loaded::Failed(why);
 }
 
 }  // namespace
 
-const SdlBackEnd* LoadSdlBackEnd(std::string* error) {
+Result<const SdlBackEnd*> LoadSdlBackEnd() {
   static std::once_flag once;
   static Loaded loaded;
   std::call_once(once, [] { loaded = Load(); });
-  if (loaded.back_end == nullptr && error != nullptr) *error = loaded.error;
-  return loaded.back_end;
+  return loaded;
 }
 
 }  // namespace zeko
