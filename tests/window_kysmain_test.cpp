@@ -90,7 +90,7 @@ class WindowProgram {
     char name[32];
     std::snprintf(name, sizeof name, "zeko7000-%04d.png", number);
     if (!Xdotool("key shift+F12") || !WaitForFile(folder_ / name, 10)) return std::nullopt;
-    return ReadPng(folder_ / name);
+    return ReadPng(folder_ / name).value;
   }
 
   // Ctrl+C in the window; the exit status, or -1 when the program did not end.

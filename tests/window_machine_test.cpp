@@ -185,9 +185,9 @@ TEST_F(WindowMachineTest, ShiftF12ScreenshotShowsTheHeadlessRenderingScaledAndCe
   Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
   const auto path = last_shot_;
   ASSERT_FALSE(path.empty());
-  std::string error;
-  const auto shot = ReadPng(path, &error);
-  ASSERT_TRUE(shot) << error;
+  const Result<Image> read = ReadPng(path);
+  ASSERT_TRUE(read) << read.error;
+  const std::optional<Image>& shot = read.value;
 
   const Image expected = RenderPage(page, true, {});
   const Viewport v = FitPage(shot->width, shot->height, false);
@@ -241,7 +241,7 @@ TEST_F(WindowMachineTest, BetweenWholeFactorsThePageFillsTheWindowAndShiftF12Say
   Run(300);
   Push(KeyDown(SDLK_F12, KMOD_LSHIFT));
   const auto path = last_shot_;
-  const auto shot = ReadPng(path);
+  const std::optional<Image> shot = ReadPng(path).value;
   ASSERT_TRUE(shot);
   ASSERT_EQ(shot->width, 1280);
   ASSERT_EQ(shot->height, 720);

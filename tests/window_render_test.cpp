@@ -58,9 +58,9 @@ void ExpectGolden(const Image& image, const std::string& name) {
     ASSERT_TRUE(WritePng(path, image));
     return;
   }
-  std::string error;
-  const auto golden = ReadPng(path, &error);
-  ASSERT_TRUE(golden) << error;
+  const Result<Image> read = ReadPng(path);
+  ASSERT_TRUE(read) << read.error;
+  const std::optional<Image>& golden = read.value;
   ASSERT_EQ(golden->width, image.width);
   ASSERT_EQ(golden->height, image.height);
   int differing = 0, first_x = -1, first_y = -1;
@@ -314,7 +314,7 @@ TEST(WindowPng, RoundTripsAndRefusesOtherFiles) {
   Image image{3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 255}};
   const auto path = std::filesystem::temp_directory_path() / "zeko-window-png-test.png";
   ASSERT_TRUE(WritePng(path, image));
-  const auto back = ReadPng(path);
+  const std::optional<Image> back = ReadPng(path).value;
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 3);
   EXPECT_EQ(back->height, 2);
@@ -323,11 +323,14 @@ TEST(WindowPng, RoundTripsAndRefusesOtherFiles) {
 
   const auto text = std::filesystem::temp_directory_path() / "zeko-window-not-png.png";
   { std::ofstream(text) << "not an image"; }
-  std::string error;
-  EXPECT_FALSE(ReadPng(text, &error));
-  EXPECT_NE(error.find("not a PNG"), std::string::npos);
+  const Result<Image> refused = ReadPng(text);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.error.find("not a PNG"), std::string::npos);
   std::filesystem::remove(text);
-  EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", image));
+  const Status unwritten = WritePng("/nonexistent-folder/x.png", image);
+  EXPECT_FALSE(unwritten);
+  EXPECT_NE(unwritten.error.find("/nonexistent-folder/x.png"), std::string::npos)
+      << unwritten.error;
 }
 
 }  // namespace

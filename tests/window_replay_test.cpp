@@ -42,7 +42,7 @@ ReplayRun RunReplay(const std::string& flags,
   std::stringstream text;
   text << in.rdbuf();
   run.out = text.str();
-  run.png = ReadPng(folder / "shot.png");
+  run.png = ReadPng(folder / "shot.png").value;
   fs::remove_all(folder);
   return run;
 }
@@ -95,10 +95,9 @@ TEST(WindowReplayPng, MenuPageMatchesItsGoldenImage) {
     ASSERT_TRUE(WritePng(golden_path, *run.png));
     return;
   }
-  std::string error;
-  const auto golden = ReadPng(golden_path, &error);
-  ASSERT_TRUE(golden) << error;
-  EXPECT_TRUE(golden->width == run.png->width && golden->rgb == run.png->rgb)
+  const Result<Image> golden = ReadPng(golden_path);
+  ASSERT_TRUE(golden) << golden.error;
+  EXPECT_TRUE(golden.value->width == run.png->width && golden.value->rgb == run.png->rgb)
       << "the menu page no longer looks as tests/golden/window/menu.png "
          "(scripts/update-window-goldens rewrites it)";
 }

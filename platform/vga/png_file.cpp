@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/safe_file.h"
@@ -34,11 +36,6 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
                                          static_cast<uInt>(body.size()))));
 }
 
-bool Fail(std::string* error, const std::string& why) {
-  if (error) *error = why;
-  return false;
-}
-
 int Paeth(int a, int b, int c) {
   const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -46,7 +43,7 @@ int Paeth(int a, int b, int c) {
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
+Status WritePng(const std::filesystem::path& path, const Image& image) {
   const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 3;
   std::string raw;
   raw.reserve((row_bytes + 1) * static_cast<std::size_t>(image.height));
@@ -59,7 +56,7 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
                 reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
                 Z_DEFAULT_COMPRESSION) != Z_OK) {
-    return Fail(error, "cannot compress the image");
+    return Status::Failed("cannot compress the image");
   }
   packed.resize(packed_size);
 
@@ -73,20 +70,19 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   Chunk(out, "IEND", "");
 
   const std::string why = WriteFileAtomically(path, out.data(), out.size());
-  if (!why.empty()) return Fail(error, path.string() + ": " + why);
-  return true;
+  if (!why.empty()) return Status::Failed(path.string() + ": " + why);
+  return Status::Done();
 }
 
-std::optional<Image> ReadPng(const std::filesystem::path& path, std::string* error) {
+Result<Image> ReadPng(const std::filesystem::path& path) {
+  auto fail = [&path](const char* why) {
+    return Result<Image>::Failed(path.string() + ": " + why);
+  };
   std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    Fail(error, path.string() + ": cannot be read");
-    return std::nullopt;
-  }
+  if (!file) return fail("cannot be read");
   const std::string s((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (s.size() < 8 || s.compare(0, 8, std::string(kSignature.begin(), kSignature.end())) != 0) {
-    Fail(error, path.string() + ": not a PNG file");
-    return std::nullopt;
+    return fail("not a PNG file");
   }
   Image image;
   int channels = 0;
@@ -104,8 +100,7 @@ std::optional<Image> ReadPng(const std::filesystem::path& path, std::string* err
       channels = colour == 2 ? 3 : colour == 6 ? 4 : 0;
       if (depth != 8 || channels == 0 || data[12] != 0 || image.width <= 0 || image.height <= 0 ||
           image.width > 16384 || image.height > 16384) {
-        Fail(error, path.string() + ": only 8-bit RGB(A) PNG files are read");
-        return std::nullopt;
+        return fail("only 8-bit RGB(A) PNG files are read");
       }
     } else if (type == "IDAT") {
       packed += data;
@@ -113,18 +108,14 @@ std::optional<Image> ReadPng(const std::filesystem::path& path, std::string* err
       break;
     }
   }
-  if (channels == 0) {
-    Fail(error, path.string() + ": no image header");
-    return std::nullopt;
-  }
+  if (channels == 0) return fail("no image header");
   const std::size_t row_bytes = static_cast<std::size_t>(image.width) * channels;
   uLongf raw_size = static_cast<uLongf>((row_bytes + 1) * static_cast<std::size_t>(image.height));
   std::vector<uint8_t> raw(raw_size);
   if (uncompress(raw.data(), &raw_size, reinterpret_cast<const Bytef*>(packed.data()),
                  static_cast<uLong>(packed.size())) != Z_OK ||
       raw_size != raw.size()) {
-    Fail(error, path.string() + ": damaged image data");
-    return std::nullopt;
+    return fail("damaged image data");
   }
   std::vector<uint8_t> prev(row_bytes, 0), cur(row_bytes);
   image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
@@ -151,8 +142,7 @@ std::optional<Image> ReadPng(const std::filesystem::path& path, std::string* err
           v += Paeth(a, b, c);
           break;
         default:
-          Fail(error, path.string() + ": unknown row filter");
-          return std::nullopt;
+          return fail("unknown row filter");
       }
       cur[i] = static_cast<uint8_t>(v);
     }
@@ -164,7 +154,7 @@ std::optional<Image> ReadPng(const std::filesystem::path& path, std::string* err
     }
     std::swap(prev, cur);
   }
-  return image;
+  return Result<Image>{std::move(image), {}};
 }
 
 }  // namespace zeko

@@ -3,16 +3,15 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
 
 #include "platform/vga/vga_renderer.h"
+#include "shared/result.h"
 
 namespace zeko {
 
-// Writes the image; false (and *error set) when the file cannot be written.
-bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
+// Writes the image, replacing the file whole; the reason names the file.
+Status WritePng(const std::filesystem::path& path, const Image& image);
 // Reads an 8-bit RGB or RGBA PNG that is not interlaced (what WritePng and most tools make).
-std::optional<Image> ReadPng(const std::filesystem::path& path, std::string* error = nullptr);
+Result<Image> ReadPng(const std::filesystem::path& path);
 
 }  // namespace zeko

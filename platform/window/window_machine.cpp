@@ -275,8 +275,10 @@ class WindowMachine : public Machine {
       std::error_code ec;
       if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
     }
-    const bool saved = WritePng(path, shot);
+    const Status saved = WritePng(path, shot);
     if (saved && options_.on_screenshot) options_.on_screenshot(path);
+    // The title bar has room for where, not why: the reason goes to the error stream.
+    if (!saved) std::fprintf(stderr, "screenshot: %s\n", saved.error.c_str());
     // The player is told in the title bar for a few seconds: the game's screen is not ours.
     std::error_code ec;
     const std::string where = std::filesystem::absolute(path, ec).string();

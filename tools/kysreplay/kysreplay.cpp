@@ -160,9 +160,9 @@ class Replay {
 #ifdef ZEKO_WITH_RENDERER
     RenderOptions options;
     options.mono = game_ && SegmentOf(game_->state.block) == 0xB000;
-    std::string error;
-    if (!WritePng(path, RenderPage(machine_.Page(), true, options), &error)) {
-      std::cerr << "kysreplay: png: " << error << "\n";
+    if (const Status written = WritePng(path, RenderPage(machine_.Page(), true, options));
+        !written) {
+      std::cerr << "kysreplay: png: " << written.error << "\n";
     }
 #else
     std::cout << "png: the window renderer is not built in; " << path << " not written\n";
