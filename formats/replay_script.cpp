@@ -1,33 +1,30 @@
 #include "formats/replay_script.h"
 
-#include <cctype>
 #include <charconv>
 #include <map>
-#include <sstream>
 
+#include "formats/text_scan.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace zeko {
 namespace {
 
-class LineReader {
+// The words of one command line. Blanks between words are spaces, tabs and carriage
+// returns; a word ends at any white space; a '#' where a word would begin ends the line.
+class Words {
  public:
-  explicit LineReader(const std::string& line) : s_(line) {}
+  explicit Words(TextLine line) : line_(line) {}
 
-  void SkipBlanks() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r')) ++pos_;
-  }
   bool AtEnd() {
-    SkipBlanks();
-    return pos_ >= s_.size() || s_[pos_] == '#';
+    line_.SkipBlanks(kBetween);
+    return line_.AtEnd() || line_.Peek() == '#';
   }
   std::optional<std::string> Word() {
-    SkipBlanks();
-    const std::size_t from = pos_;
-    while (pos_ < s_.size() && !std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-    if (pos_ == from) return std::nullopt;
-    return s_.substr(from, pos_ - from);
+    line_.SkipBlanks(kBetween);
+    const std::string_view word = line_.TakeWord(kWordEnds);
+    if (word.empty()) return std::nullopt;
+    return std::string(word);
   }
   std::optional<double> Number() {
     auto w = Word();
@@ -48,29 +45,134 @@ class LineReader {
   }
   // A quoted text, unescaped, still UTF-8.
   std::optional<std::string> Quoted() {
-    SkipBlanks();
-    if (pos_ >= s_.size() || s_[pos_] != '"') return std::nullopt;
-    ++pos_;
-    std::string out;
-    while (pos_ < s_.size()) {
-      const char c = s_[pos_++];
-      if (c == '"') return out;
-      if (c == '\\') {
-        if (pos_ >= s_.size()) return std::nullopt;
-        const char e = s_[pos_++];
-        if (e != '"' && e != '\\') return std::nullopt;
-        out.push_back(e);
-      } else {
-        out.push_back(c);
-      }
-    }
-    return std::nullopt;  // no closing quote
+    line_.SkipBlanks(kBetween);
+    return line_.TakeQuoted(LineCursor::Escapes::kBackslash);
   }
 
  private:
-  const std::string& s_;
-  std::size_t pos_ = 0;
+  static constexpr std::string_view kBetween = " \t\r";
+  static constexpr std::string_view kWordEnds = " \t\n\v\f\r";
+  LineCursor line_;
 };
+
+// A quoted text converted to CP437; false when it is missing or has a character
+// with no CP437 form.
+bool ReadText(Words& r, ReplayCommand& c) {
+  auto q = r.Quoted();
+  if (!q) return false;
+  int dropped = 0;
+  c.text = Utf8ToCp437(*q, &dropped);
+  return dropped == 0;
+}
+
+bool ReadPosition(Words& r, ReplayCommand& c) {
+  auto row = r.Integer(1, 25);
+  auto column = row ? r.Integer(1, 80) : std::nullopt;
+  if (!column) return false;
+  c.row = *row;
+  c.column = *column;
+  return true;
+}
+
+// Each command's reader takes the words after its name.
+Status ReadWait(Words& r, ReplayCommand& c) {
+  auto s = r.Number();
+  if (!s) return Status::Failed("wait needs a number of seconds");
+  c.seconds = *s;
+  return Status::Done();
+}
+
+Status ReadUntil(Words& r, ReplayCommand& c) {
+  if (!ReadPosition(r, c)) return Status::Failed("until needs ROW COL \"TEXT\" [S]");
+  if (!ReadText(r, c)) return Status::Failed("until needs a quoted text of CP437 characters");
+  c.seconds = 120;
+  if (!r.AtEnd()) {
+    auto s = r.Number();
+    if (!s) return Status::Failed("until's time limit must be a number");
+    c.seconds = *s;
+  }
+  return Status::Done();
+}
+
+Status ReadType(Words& r, ReplayCommand& c) {
+  if (!ReadText(r, c)) return Status::Failed("type needs a quoted text of CP437 characters");
+  return Status::Done();
+}
+
+Status ReadKey(Words& r, ReplayCommand& c) {
+  auto name = r.Word();
+  auto key = name ? NamedKey(*name) : std::nullopt;
+  if (!key) return Status::Failed("unknown key name");
+  c.text = *key;
+  c.number = 1;
+  if (!r.AtEnd()) {
+    auto n = r.Integer(1, 100000);
+    if (!n) return Status::Failed("key's count must be a whole number from 1 to 100000");
+    c.number = *n;
+  }
+  return Status::Done();
+}
+
+Status ReadExpect(Words& r, ReplayCommand& c) {
+  if (!ReadPosition(r, c) || !ReadText(r, c))
+    return Status::Failed("expect needs ROW COL \"TEXT\"");
+  return Status::Done();
+}
+
+Status ReadExpectAttr(Words& r, ReplayCommand& c) {
+  if (!ReadPosition(r, c)) return Status::Failed("expect-attr needs ROW COL N");
+  auto n = r.Integer(0, 255);
+  if (!n) return Status::Failed("expect-attr's value must be 0 to 255");
+  c.number = *n;
+  return Status::Done();
+}
+
+Status ReadFileName(Words& r, ReplayCommand& c) {
+  auto file = r.Word();
+  if (!file) return Status::Failed("png needs a file name");
+  c.text = *file;
+  return Status::Done();
+}
+
+struct CommandForm {
+  std::string_view name;
+  ReplayCommand::Kind kind;
+  Status (*read)(Words&, ReplayCommand&);  // nullptr: the command takes nothing
+};
+
+using K = ReplayCommand::Kind;
+constexpr CommandForm kCommands[] = {
+    {"wait", K::Wait, ReadWait},
+    {"until", K::Until, ReadUntil},
+    {"type", K::Type, ReadType},
+    {"key", K::Key, ReadKey},
+    {"answer", K::Answer, nullptr},
+    {"expect", K::Expect, ReadExpect},
+    {"expect-attr", K::ExpectAttr, ReadExpectAttr},
+    {"screen", K::Screen, nullptr},
+    {"attrs", K::Attrs, nullptr},
+    {"state", K::State, nullptr},
+    {"notes", K::Notes, nullptr},
+    {"png", K::Png, ReadFileName},
+    {"end", K::End, nullptr},
+};
+
+// One command from a line that holds one.
+Result<ReplayCommand> ReadCommand(Words& r, int line) {
+  const std::string word = r.Word().value_or(std::string());
+  for (const CommandForm& form : kCommands) {
+    if (form.name != word) continue;
+    ReplayCommand c;
+    c.kind = form.kind;
+    c.line = line;
+    if (form.read != nullptr) {
+      if (Status read = form.read(r, c); !read) return Result<ReplayCommand>::Failed(read.error);
+    }
+    if (!r.AtEnd()) return Result<ReplayCommand>::Failed("unexpected text after the command");
+    return Result<ReplayCommand>{std::move(c), {}};
+  }
+  return Result<ReplayCommand>::Failed("unknown command \"" + word + "\"");
+}
 
 }  // namespace
 
@@ -102,102 +204,20 @@ std::optional<std::string> NamedKey(const std::string& name) {
   return std::nullopt;
 }
 
-ParsedScript ParseReplayScript(const std::string& source) {
-  ParsedScript out;
-  std::istringstream in(source);
-  std::string line;
-  int number = 0;
-  auto fail = [&](const std::string& why) {
-    out.commands.clear();
-    out.error = "line " + std::to_string(number) + ": " + why;
-    return out;
-  };
-  while (std::getline(in, line)) {
-    ++number;
-    LineReader r(line);
-    if (r.AtEnd()) continue;
-    const std::string word = r.Word().value_or(std::string());
-    ReplayCommand c;
-    c.line = number;
-    using K = ReplayCommand::Kind;
-    auto text = [&]() -> bool {
-      auto q = r.Quoted();
-      if (!q) return false;
-      int dropped = 0;
-      c.text = Utf8ToCp437(*q, &dropped);
-      return dropped == 0;
-    };
-    auto position = [&]() -> bool {
-      auto row = r.Integer(1, 25);
-      auto column = row ? r.Integer(1, 80) : std::nullopt;
-      if (!column) return false;
-      c.row = *row;
-      c.column = *column;
-      return true;
-    };
-    if (word == "wait") {
-      c.kind = K::Wait;
-      auto s = r.Number();
-      if (!s) return fail("wait needs a number of seconds");
-      c.seconds = *s;
-    } else if (word == "until") {
-      c.kind = K::Until;
-      if (!position()) return fail("until needs ROW COL \"TEXT\" [S]");
-      if (!text()) return fail("until needs a quoted text of CP437 characters");
-      c.seconds = 120;
-      if (!r.AtEnd()) {
-        auto s = r.Number();
-        if (!s) return fail("until's time limit must be a number");
-        c.seconds = *s;
-      }
-    } else if (word == "type") {
-      c.kind = K::Type;
-      if (!text()) return fail("type needs a quoted text of CP437 characters");
-    } else if (word == "key") {
-      c.kind = K::Key;
-      auto name = r.Word();
-      auto key = name ? NamedKey(*name) : std::nullopt;
-      if (!key) return fail("unknown key name");
-      c.text = *key;
-      c.number = 1;
-      if (!r.AtEnd()) {
-        auto n = r.Integer(1, 100000);
-        if (!n) return fail("key's count must be a whole number from 1 to 100000");
-        c.number = *n;
-      }
-    } else if (word == "answer") {
-      c.kind = K::Answer;
-    } else if (word == "expect") {
-      c.kind = K::Expect;
-      if (!position() || !text()) return fail("expect needs ROW COL \"TEXT\"");
-    } else if (word == "expect-attr") {
-      c.kind = K::ExpectAttr;
-      if (!position()) return fail("expect-attr needs ROW COL N");
-      auto n = r.Integer(0, 255);
-      if (!n) return fail("expect-attr's value must be 0 to 255");
-      c.number = *n;
-    } else if (word == "screen") {
-      c.kind = K::Screen;
-    } else if (word == "attrs") {
-      c.kind = K::Attrs;
-    } else if (word == "state") {
-      c.kind = K::State;
-    } else if (word == "notes") {
-      c.kind = K::Notes;
-    } else if (word == "png") {
-      c.kind = K::Png;
-      auto file = r.Word();
-      if (!file) return fail("png needs a file name");
-      c.text = *file;
-    } else if (word == "end") {
-      c.kind = K::End;
-    } else {
-      return fail("unknown command \"" + word + "\"");
+Result<std::vector<ReplayCommand>> ParseReplayScript(const std::string& source) {
+  std::vector<ReplayCommand> commands;
+  TextLines lines(source);
+  while (const auto line = lines.Next()) {
+    Words words(*line);
+    if (words.AtEnd()) continue;
+    Result<ReplayCommand> command = ReadCommand(words, line->number);
+    if (!command) {
+      return Result<std::vector<ReplayCommand>>::Failed("line " + std::to_string(line->number) +
+                                                        ": " + command.error);
     }
-    if (!r.AtEnd()) return fail("unexpected text after the command");
-    out.commands.push_back(std::move(c));
+    commands.push_back(std::move(*command.value));
   }
-  return out;
+  return Result<std::vector<ReplayCommand>>{std::move(commands), {}};
 }
 
 }  // namespace zeko

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/result.h"
+
 namespace zeko {
 
 struct ReplayCommand {
@@ -32,12 +34,8 @@ struct ReplayCommand {
   std::string text;  // CP437 (until, type, expect); key: the key itself; png: file name
 };
 
-struct ParsedScript {
-  std::vector<ReplayCommand> commands;
-  std::string error;  // "line N: why" when the script cannot be parsed
-};
-
-ParsedScript ParseReplayScript(const std::string& source);
+// The script's commands, or "line N: why" for the first line that cannot be read.
+Result<std::vector<ReplayCommand>> ParseReplayScript(const std::string& source);
 
 // The key a name stands for (ENTER, F1, UP ...), as ReadKey returns it.
 std::optional<std::string> NamedKey(const std::string& name);

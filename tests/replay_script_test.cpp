@@ -8,7 +8,7 @@ namespace {
 using K = ReplayCommand::Kind;
 
 TEST(ReplayScript, ParsesEveryCommand) {
-  const ParsedScript p = ParseReplayScript(
+  const auto p = ParseReplayScript(
       "# a comment\n"
       "wait 1.5\n"
       "until 11 32 \"VALITSE PELITAPA\" 30  # trailing comment\n"
@@ -19,21 +19,22 @@ TEST(ReplayScript, ParsesEveryCommand) {
       "expect 1 1 \"A\"\n"
       "expect-attr 25 80 159\n"
       "screen\nattrs\nstate\nnotes\npng out.png\nend\n");
-  ASSERT_TRUE(p.error.empty()) << p.error;
-  ASSERT_EQ(p.commands.size(), 14u);
-  EXPECT_EQ(p.commands[0].kind, K::Wait);
-  EXPECT_DOUBLE_EQ(p.commands[0].seconds, 1.5);
-  EXPECT_EQ(p.commands[1].kind, K::Until);
-  EXPECT_EQ(p.commands[1].row, 11);
-  EXPECT_EQ(p.commands[1].column, 32);
-  EXPECT_DOUBLE_EQ(p.commands[1].seconds, 30);
-  EXPECT_EQ(p.commands[1].line, 3);
-  EXPECT_EQ(p.commands[2].text, "\x8E\x99 \"x\\");
-  EXPECT_EQ(p.commands[3].text, std::string("\0;", 2));
-  EXPECT_EQ(p.commands[4].text, "\r");
-  EXPECT_EQ(p.commands[4].number, 3);
-  EXPECT_EQ(p.commands[7].number, 159);
-  EXPECT_EQ(p.commands[12].text, "out.png");
+  ASSERT_TRUE(p) << p.error;
+  const std::vector<ReplayCommand>& commands = *p.value;
+  ASSERT_EQ(commands.size(), 14u);
+  EXPECT_EQ(commands[0].kind, K::Wait);
+  EXPECT_DOUBLE_EQ(commands[0].seconds, 1.5);
+  EXPECT_EQ(commands[1].kind, K::Until);
+  EXPECT_EQ(commands[1].row, 11);
+  EXPECT_EQ(commands[1].column, 32);
+  EXPECT_DOUBLE_EQ(commands[1].seconds, 30);
+  EXPECT_EQ(commands[1].line, 3);
+  EXPECT_EQ(commands[2].text, "\x8E\x99 \"x\\");
+  EXPECT_EQ(commands[3].text, std::string("\0;", 2));
+  EXPECT_EQ(commands[4].text, "\r");
+  EXPECT_EQ(commands[4].number, 3);
+  EXPECT_EQ(commands[7].number, 159);
+  EXPECT_EQ(commands[12].text, "out.png");
 }
 
 TEST(ReplayScript, BadLinesAreReportedWithTheirNumber) {
@@ -52,8 +53,8 @@ TEST(ReplayScript, BadLinesAreReportedWithTheirNumber) {
       "screen now",           // trailing text
   };
   for (const char* line : bad) {
-    const ParsedScript p = ParseReplayScript(std::string("wait 1\n") + line + "\n");
-    EXPECT_TRUE(p.commands.empty()) << line;
+    const auto p = ParseReplayScript(std::string("wait 1\n") + line + "\n");
+    EXPECT_FALSE(p) << line;
     EXPECT_EQ(p.error.rfind("line 2:", 0), 0u) << line << " -> " << p.error;
   }
 }

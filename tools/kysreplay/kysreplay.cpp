@@ -281,14 +281,14 @@ int Main(int argc, char** argv) {
   }
   std::stringstream source;
   source << in.rdbuf();
-  ParsedScript parsed = ParseReplayScript(source.str());
-  if (!parsed.error.empty()) {
+  Result<std::vector<ReplayCommand>> parsed = ParseReplayScript(source.str());
+  if (!parsed) {
     std::cerr << "kysreplay: " << script_path << ": " << parsed.error << "\n";
     return 2;
   }
 
   SimMachine machine(clock);
-  Replay replay(std::move(parsed.commands), machine);
+  Replay replay(std::move(*parsed.value), machine);
   machine.SetTickHook([&replay] { replay.Tick(); });
   try {
     replay.Tick();  // commands before the program starts (typing ahead)
