@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "formats/screen_file_codec.h"
+#include "formats/text_scan.h"
 #include "platform/cp437.h"
 #include "platform/mono_look.h"
 #include "platform/vga_palette.h"
@@ -23,16 +24,40 @@ struct Grid {
   std::vector<Row> rows;
 };
 
-std::string_view TrimLeft(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  return s;
-}
+struct Legend {
+  int header_line = 0;
+  std::map<char32_t, uint8_t> attribute;
+  std::map<char32_t, int> defined_at;
+};
 
-std::string_view Trim(std::string_view s) {
-  s = TrimLeft(s);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+enum class Section { kNone, kLegend, kText, kColours };
+
+// What the source holds, section by section, as it is read.
+struct Sections {
+  Section current = Section::kNone;
+  Legend legend;
+  Grid text;
+  Grid colours;
+  int last_line = 0;
+};
+
+// The errors of one source, each "file:line: what".
+class Errors {
+ public:
+  Errors(const std::string& file_name, std::vector<std::string>& out)
+      : file_name_(file_name), out_(out) {}
+  void At(int line, const std::string& what) {
+    out_.push_back(file_name_ + ":" + std::to_string(line) + ": " + what);
+  }
+  // One error per row is enough to find it; the rest of the row is counted.
+  void AtRow(int line, const std::string& first, int more) {
+    At(line, more == 0 ? first : first + " (and " + std::to_string(more) + " more on this row)");
+  }
+
+ private:
+  const std::string& file_name_;
+  std::vector<std::string>& out_;
+};
 
 // Strict UTF-8: anything the decoder had to skip makes the round trip differ.
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
@@ -61,18 +86,25 @@ std::string Describe(char32_t c) {
   return s + "(" + code + ")";
 }
 
+struct LegendEntry {
+  char32_t letter = 0;
+  uint8_t attribute = 0;
+};
+
 // "r = 0x4F  bright white on red": a letter, '=', a byte in hex or decimal, a remark.
-std::optional<std::string> ParseLegend(std::string_view line, std::map<char32_t, uint8_t>& legend,
-                                       std::map<char32_t, int>& defined_at, int number) {
-  line = Trim(line);
-  if (line.size() < 2 || line[0] <= ' ' || line[0] == '|' || line[0] == '=' || line[0] == '[' ||
-      static_cast<unsigned char>(line[0]) >= 0x7F) {
-    return "a legend line is a printable ASCII letter, '=' and an attribute byte";
+Result<LegendEntry> ParseLegend(const TextLine& text) {
+  using Entry = Result<LegendEntry>;
+  LineCursor line({Trim(text.text), text.number});
+  const char first = line.Peek();
+  if (line.Rest().size() < 2 || first <= ' ' || first == '|' || first == '=' || first == '[' ||
+      static_cast<unsigned char>(first) >= 0x7F) {
+    return Entry::Failed("a legend line is a printable ASCII letter, '=' and an attribute byte");
   }
-  const char32_t letter = static_cast<unsigned char>(line[0]);
-  std::string_view rest = TrimLeft(line.substr(1));
-  if (rest.empty() || rest.front() != '=') return "'=' expected after the colour letter";
-  rest = TrimLeft(rest.substr(1));
+  line.Skip(first);
+  line.SkipBlanks();
+  if (!line.Skip('=')) return Entry::Failed("'=' expected after the colour letter");
+  line.SkipBlanks();
+  std::string_view rest = line.Rest();
   int base = 10;
   if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
     base = 16;
@@ -82,116 +114,105 @@ std::optional<std::string> ParseLegend(std::string_view line, std::map<char32_t,
   const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value, base);
   const bool ends_cleanly = end == rest.data() + rest.size() || *end == ' ' || *end == '\t';
   if (ec != std::errc() || !ends_cleanly || value > 255) {
-    return "the attribute must be a byte, 0 to 255 or 0x00 to 0xFF";
+    return Entry::Failed("the attribute must be a byte, 0 to 255 or 0x00 to 0xFF");
   }
-  if (auto it = defined_at.find(letter); it != defined_at.end()) {
-    return "colour letter '" + std::string(1, line[0]) + "' is already defined on line " +
-           std::to_string(it->second);
-  }
-  legend[letter] = static_cast<uint8_t>(value);
-  defined_at[letter] = number;
-  return std::nullopt;
+  return Entry{LegendEntry{static_cast<unsigned char>(first), static_cast<uint8_t>(value)}, {}};
 }
 
-}  // namespace
+void AddLegend(const TextLine& line, Legend& legend, Errors& errors) {
+  const Result<LegendEntry> entry = ParseLegend(line);
+  if (!entry) return errors.At(line.number, entry.error);
+  const char32_t letter = entry.value->letter;
+  if (auto it = legend.defined_at.find(letter); it != legend.defined_at.end()) {
+    return errors.At(line.number, "colour letter '" + std::string(1, static_cast<char>(letter)) +
+                                      "' is already defined on line " + std::to_string(it->second));
+  }
+  legend.attribute[letter] = entry.value->attribute;
+  legend.defined_at[letter] = line.number;
+}
 
-Compiled CompilePicture(std::string_view source, const std::string& file_name) {
-  Compiled result;
-  auto error = [&](int line, const std::string& what) {
-    result.errors.push_back(file_name + ":" + std::to_string(line) + ": " + what);
-  };
+// "[legend]", "[text]" or "[colours]": the section the next lines belong to.
+void StartSection(std::string_view header, int number, Sections& s, Errors& errors) {
+  if (header == "[legend]") {
+    s.current = Section::kLegend;
+    if (s.legend.header_line != 0) errors.At(number, "a second [legend] section");
+    s.legend.header_line = number;
+    return;
+  }
+  Grid* grid = nullptr;
+  if (header == "[text]") {
+    s.current = Section::kText;
+    grid = &s.text;
+  } else if (header == "[colours]") {
+    s.current = Section::kColours;
+    grid = &s.colours;
+  } else {
+    errors.At(number,
+              "unknown section " + std::string(header) + " (known: [legend], [text], [colours])");
+    s.current = Section::kNone;
+    return;
+  }
+  if (grid->header_line != 0) errors.At(number, "a second " + std::string(header) + " section");
+  grid->header_line = number;
+}
 
-  enum class Section { kNone, kLegend, kText, kColours };
-  Section section = Section::kNone;
-  std::map<char32_t, uint8_t> legend;
-  std::map<char32_t, int> legend_line;
-  int legend_header = 0;
-  Grid text;
-  Grid colours;
+// A picture row: 80 cells between the first and the last '|' of the line.
+Result<std::u32string> ParseRow(std::string_view line) {
+  using Cells32 = Result<std::u32string>;
+  const std::size_t first = line.find('|');
+  const std::size_t last = line.rfind('|');
+  if (first == std::string_view::npos || first == last || !Trim(line.substr(0, first)).empty() ||
+      !Trim(line.substr(last + 1)).empty()) {
+    return Cells32::Failed("a picture row stands between two '|'");
+  }
+  std::optional<std::u32string> cells = DecodeUtf8(line.substr(first + 1, last - first - 1));
+  if (!cells) return Cells32::Failed("malformed UTF-8");
+  if (cells->size() != static_cast<std::size_t>(kColumns)) {
+    return Cells32::Failed("the row is " + std::to_string(cells->size()) + " cells wide, not " +
+                           std::to_string(kColumns));
+  }
+  return Cells32{std::move(cells), {}};
+}
 
-  int number = 0;
-  std::size_t start = 0;
-  while (start < source.size()) {
-    std::size_t end = source.find('\n', start);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-    const std::string_view bare = Trim(line);
+Sections ReadSections(std::string_view source, Errors& errors) {
+  Sections s;
+  TextLines lines(source);
+  while (const std::optional<TextLine> line = lines.Next()) {
+    const std::string_view bare = Trim(line->text);
     if (bare.empty() || bare.front() == '#') continue;
     if (bare.front() == '[') {
-      Grid* grid = nullptr;
-      if (bare == "[legend]") {
-        section = Section::kLegend;
-        if (legend_header != 0) error(number, "a second [legend] section");
-        legend_header = number;
-        continue;
-      }
-      if (bare == "[text]") {
-        section = Section::kText;
-        grid = &text;
-      } else if (bare == "[colours]") {
-        section = Section::kColours;
-        grid = &colours;
-      } else {
-        error(number,
-              "unknown section " + std::string(bare) + " (known: [legend], [text], [colours])");
-        section = Section::kNone;
-        continue;
-      }
-      if (grid->header_line != 0) error(number, "a second " + std::string(bare) + " section");
-      grid->header_line = number;
-      continue;
+      StartSection(bare, line->number, s, errors);
+    } else if (s.current == Section::kNone) {
+      errors.At(line->number, "text before the first section");
+    } else if (s.current == Section::kLegend) {
+      AddLegend(*line, s.legend, errors);
+    } else if (Result<std::u32string> cells = ParseRow(line->text); !cells) {
+      errors.At(line->number, cells.error);
+    } else {
+      Grid& grid = s.current == Section::kText ? s.text : s.colours;
+      grid.rows.push_back({line->number, std::move(*cells.value)});
     }
-
-    if (section == Section::kNone) {
-      error(number, "text before the first section");
-      continue;
-    }
-    if (section == Section::kLegend) {
-      if (auto why = ParseLegend(line, legend, legend_line, number)) error(number, *why);
-      continue;
-    }
-
-    const std::size_t first = line.find('|');
-    const std::size_t last = line.rfind('|');
-    if (first == std::string_view::npos || first == last || !Trim(line.substr(0, first)).empty() ||
-        !Trim(line.substr(last + 1)).empty()) {
-      error(number, "a picture row stands between two '|'");
-      continue;
-    }
-    auto cells = DecodeUtf8(line.substr(first + 1, last - first - 1));
-    if (!cells) {
-      error(number, "malformed UTF-8");
-      continue;
-    }
-    if (cells->size() != static_cast<std::size_t>(kColumns)) {
-      error(number, "the row is " + std::to_string(cells->size()) + " cells wide, not " +
-                        std::to_string(kColumns));
-      continue;
-    }
-    Grid& grid = section == Section::kText ? text : colours;
-    grid.rows.push_back({number, std::move(*cells)});
   }
+  s.last_line = lines.Count();
+  return s;
+}
 
+void CheckSections(const Sections& s, Errors& errors) {
   auto check_rows = [&](const Grid& grid, const char* name) {
     if (grid.header_line == 0) {
-      error(number, std::string("no ") + name + " section");
+      errors.At(s.last_line, std::string("no ") + name + " section");
     } else if (grid.rows.size() != static_cast<std::size_t>(kRows)) {
-      error(grid.header_line, std::string(name) + " has " + std::to_string(grid.rows.size()) +
-                                  " rows, not " + std::to_string(kRows));
+      errors.At(grid.header_line, std::string(name) + " has " + std::to_string(grid.rows.size()) +
+                                      " rows, not " + std::to_string(kRows));
     }
   };
-  check_rows(text, "[text]");
-  check_rows(colours, "[colours]");
-  if (legend_header == 0) error(number, "no [legend] section");
+  check_rows(s.text, "[text]");
+  check_rows(s.colours, "[colours]");
+  if (s.legend.header_line == 0) errors.At(s.last_line, "no [legend] section");
+}
 
-  // One error per row is enough to find it; the rest of the row is counted.
-  auto report_row = [&](int line, const std::string& first, int more) {
-    error(line, more == 0 ? first : first + " (and " + std::to_string(more) + " more on this row)");
-  };
+// The characters of each text row into the cells, or what has no CP437 form.
+void FillText(const Grid& text, Cells& cells, Errors& errors) {
   for (std::size_t r = 0; r < text.rows.size() && r < static_cast<std::size_t>(kRows); ++r) {
     std::string first;
     int more = -1;
@@ -205,27 +226,42 @@ Compiled CompilePicture(std::string_view source, const std::string& file_name) {
       } else if (!code) {
         what = Describe(ch) + where + " has no CP437 form";
       } else {
-        result.cells[r * 160 + c * 2] = *code;
+        cells[r * 160 + c * 2] = *code;
         continue;
       }
       if (++more == 0) first = what;
     }
-    if (more >= 0) report_row(text.rows[r].line, first, more);
+    if (more >= 0) errors.AtRow(text.rows[r].line, first, more);
   }
+}
+
+// The attribute of each colour letter into the cells, or which letters are unknown.
+void FillColours(const Grid& colours, const Legend& legend, Cells& cells, Errors& errors) {
   for (std::size_t r = 0; r < colours.rows.size() && r < static_cast<std::size_t>(kRows); ++r) {
     std::string first;
     int more = -1;
     for (int c = 0; c < kColumns; ++c) {
       const char32_t letter = colours.rows[r].cells[c];
-      auto it = legend.find(letter);
-      if (it != legend.end()) {
-        result.cells[r * 160 + c * 2 + 1] = it->second;
+      auto it = legend.attribute.find(letter);
+      if (it != legend.attribute.end()) {
+        cells[r * 160 + c * 2 + 1] = it->second;
       } else if (++more == 0) {
         first = "unknown colour letter " + Describe(letter) + " at column " + std::to_string(c + 1);
       }
     }
-    if (more >= 0) report_row(colours.rows[r].line, first, more);
+    if (more >= 0) errors.AtRow(colours.rows[r].line, first, more);
   }
+}
+
+}  // namespace
+
+Compiled CompilePicture(std::string_view source, const std::string& file_name) {
+  Compiled result;
+  Errors errors(file_name, result.errors);
+  const Sections sections = ReadSections(source, errors);
+  CheckSections(sections, errors);
+  FillText(sections.text, result.cells, errors);
+  FillColours(sections.colours, sections.legend, result.cells, errors);
   return result;
 }
 
