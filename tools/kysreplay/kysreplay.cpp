@@ -14,10 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/sim/sim_machine.h"
 #include "screen/console.h"
-#ifdef ZEKO_WITH_RENDERER
-#include "platform/vga/png_file.h"
-#include "platform/vga/vga_renderer.h"
-#endif
+#include "tools/kysreplay/page_png.h"
 
 namespace zeko {
 namespace {
@@ -146,27 +143,13 @@ class Replay {
         PrintNotes();
         return true;
       case K::Png:
-        WritePagePng(c.text);
+        // A mono run (VideoSegment 0xB000) in the monochrome adapter's green.
+        WritePagePng(machine_.Page(), game_ && SegmentOf(game_->state.block) == 0xB000, c.text);
         return true;
       case K::End:
         throw Stop{};
     }
     return true;
-  }
-
-  // The page as the window shows it, blinking characters visible; a mono run
-  // (VideoSegment 0xB000) in the monochrome adapter's green.
-  void WritePagePng(const std::string& path) {
-#ifdef ZEKO_WITH_RENDERER
-    RenderOptions options;
-    options.mono = game_ && SegmentOf(game_->state.block) == 0xB000;
-    if (const Status written = WritePng(path, RenderPage(machine_.Page(), true, options));
-        !written) {
-      std::cerr << "kysreplay: png: " << written.error << "\n";
-    }
-#else
-    std::cout << "png: the window renderer is not built in; " << path << " not written\n";
-#endif
   }
 
   void PrintAttrs() const {
