@@ -1,17 +1,12 @@
+// Built where the X11 headers and SDL's X11 driver are (no_x11_direct_put.cpp elsewhere).
 #include "platform/window/x11_direct_put.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-
-#if defined(ZEKO_X11_DIRECT_PUT) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#define ZEKO_HAVE_X11_PUT 1
-#endif
 
 namespace zeko {
-
-#ifdef ZEKO_HAVE_X11_PUT
 
 struct X11DirectPut::Connection {
   Display* display = nullptr;
@@ -101,16 +96,6 @@ bool X11DirectPut::Put(const SDL_Surface& surface, const SDL_Rect& rect) {
   XFlush(c.display);
   return true;
 }
-
-#else
-
-struct X11DirectPut::Connection {};
-
-std::unique_ptr<X11DirectPut> X11DirectPut::For(SDL_Window*) { return nullptr; }
-
-bool X11DirectPut::Put(const SDL_Surface&, const SDL_Rect&) { return false; }
-
-#endif
 
 X11DirectPut::X11DirectPut(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)) {}
