@@ -12,22 +12,26 @@
 #include "formats/picture_source.h"
 #include "formats/screen_file_codec.h"
 #include "platform/safe_file.h"
+#include "shared/result.h"
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
+zeko::Result<std::string> ReadFile(const std::string& path) {
+  using Read = zeko::Result<std::string>;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (!in) return Read::Failed(path + ": cannot be read");
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return Read::Failed(path + ": cannot be read");
+  return Read{std::move(bytes), {}};
 }
 
 int Show(const std::string& path, bool mono) {
-  std::string bytes;
-  if (!ReadFile(path, bytes)) {
-    std::cerr << path << ": cannot be read\n";
+  const zeko::Result<std::string> read = ReadFile(path);
+  if (!read) {
+    std::cerr << read.error << "\n";
     return 1;
   }
+  const std::string& bytes = *read.value;
   zeko::picture::Cells cells{};
   if (!bytes.empty() && static_cast<uint8_t>(bytes[0]) == zeko::kScreenSignature) {
     std::vector<uint8_t> file(bytes.begin(), bytes.end());
@@ -49,12 +53,12 @@ int Show(const std::string& path, bool mono) {
 }
 
 int Compile(const std::string& source_path, const std::string& output_path) {
-  std::string source;
-  if (!ReadFile(source_path, source)) {
-    std::cerr << source_path << ": cannot be read\n";
+  const zeko::Result<std::string> source = ReadFile(source_path);
+  if (!source) {
+    std::cerr << source.error << "\n";
     return 1;
   }
-  const auto compiled = zeko::picture::CompilePicture(source, source_path);
+  const auto compiled = zeko::picture::CompilePicture(*source.value, source_path);
   for (const auto& e : compiled.errors) std::cerr << e << "\n";
   if (!compiled.ok()) return 1;
   const std::vector<uint8_t> file = zeko::picture::PictureFile(compiled.cells);
