@@ -1,8 +1,8 @@
 #include "formats/score_file.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/cp437.h"
 
@@ -70,9 +70,12 @@ Result<SharedBlock, Reason> ParseScoreFile(std::string_view text, const SharedBl
     }
     if (digits.size() > 1 && digits[0] == '0')
       return Read::Failed(Because("line {1}: the points begin with 0", {std::to_string(i)}));
-    double points = 0;
-    const auto [at, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), points);
-    if (ec != std::errc() || at != digits.data() + digits.size() || !std::isfinite(points)) {
+    // strtod rather than from_chars, which the browser build's C++ library lacks for
+    // doubles; only digits were let through above, so the locale plays no part.
+    const std::string copy(digits);
+    char* stop = nullptr;
+    const double points = std::strtod(copy.c_str(), &stop);
+    if (stop != copy.c_str() + copy.size() || !std::isfinite(points)) {
       return Read::Failed(Because("line {1}: the points are too large", {std::to_string(i)}));
     }
     if (i > 1 && points > read.HighScorePoints[static_cast<std::size_t>(i - 1)]) {

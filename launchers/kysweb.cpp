@@ -11,6 +11,7 @@
 #include "formats/json_text.h"
 #include "game/main_flow.h"
 #include "launchers/options.h"
+#include "launchers/web_scores.h"
 #include "platform/cp437.h"
 #include "platform/web/web_machine.h"
 #include "run/game.h"
@@ -35,8 +36,15 @@ EMSCRIPTEN_KEEPALIVE const float* zeko_web_audio(int count, int rate) {
   return session.machine ? session.machine->RenderAudio(count, rate) : nullptr;
 }
 
+// 1 when the sound has nothing to play now or later: its clock stops until the next
+// render, and the page may suspend its output.
+EMSCRIPTEN_KEEPALIVE int zeko_web_audio_rest() {
+  return session.machine == nullptr || session.machine->RestAudio() ? 1 : 0;
+}
+
 // The page and the question as JSON (UTF-8), for tests and tools driving the page:
-// {"rows":[25 texts],"question":...,"answer":...,"scores":[p1,p2]}.
+// {"rows":[25 texts],"question":...,"answer":...,"scores":[p1,p2],
+//  "hiscores":[[name,points] x 10]}.
 EMSCRIPTEN_KEEPALIVE const char* zeko_web_dump() {
   std::string& out = session.dump;
   out = "{\"rows\":[";
@@ -60,6 +68,13 @@ EMSCRIPTEN_KEEPALIVE const char* zeko_web_dump() {
     out += zeko::JsonString(zeko::Cp437ToUtf8(s.CorrectAnswer));
     out += ",\"scores\":[" + std::to_string(static_cast<long long>(s.Score[1])) + "," +
            std::to_string(static_cast<long long>(s.Score[2])) + "]";
+    out += ",\"hiscores\":[";
+    for (std::size_t i = 1; i <= 10; ++i) {
+      if (i > 1) out += ',';
+      out += "[" + zeko::JsonString(zeko::Cp437ToUtf8(s.block.HighScoreNames[i])) + "," +
+             std::to_string(static_cast<long long>(s.block.HighScorePoints[i])) + "]";
+    }
+    out += "]";
   }
   out += "}";
   return out.c_str();
@@ -88,5 +103,11 @@ int main(int argc, char** argv) {
   // preloaded data missing) stops the program, and the page reports it.
   zeko::RunInProcess(**opened.value,
                      zeko::LauncherBlock(options.mono ? zeko::kMonoSegment : zeko::kColourSegment),
-                     [](zeko::Game* game) { session.game = game; });
+                     [](zeko::Game* game) {
+                       session.game = game;
+                       if (game == nullptr) return;
+                       // The table as this and other tabs left it in the browser's storage.
+                       zeko::LoadStoredScores(&game->state.block);
+                       zeko::KeepStoredScores(*game);
+                     });
 }

@@ -42,6 +42,9 @@ class Machine {
   virtual void Silence() {}
   // Frames that changed what the player sees so far (for measurements and tests).
   virtual uint64_t FramesDrawn() const { return 0; }
+  // Whether Ctrl+C ends the program here, as in a terminal or a window; a browser tab
+  // ignores it and is simply closed. The help page says which.
+  virtual bool EndsOnCtrlC() const { return true; }
 
  protected:
   TextPage page_;

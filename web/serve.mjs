@@ -1,5 +1,6 @@
 // Serves a folder on 127.0.0.1 for the browser: node serve.mjs FOLDER [PORT].
-// Prints one line with the address; the port is chosen freely when none is given.
+// Prints one line with the address; port 0 lets the system choose one. A port in use
+// is told in one line, with exit status 1.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -13,6 +14,8 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const server = createServer(async (request, response) => {
@@ -39,6 +42,12 @@ const server = createServer(async (request, response) => {
   } catch {
     response.writeHead(404).end();
   }
+});
+server.on('error', (e) => {
+  const why = e.code === 'EADDRINUSE' ? `port ${port} is in use (set ZEKO_WEB_PORT to another)`
+    : e.code === 'EACCES' ? `port ${port} is not allowed for this user` : e.message;
+  console.error(`ZEKO 7000: cannot serve on 127.0.0.1: ${why}`);
+  process.exit(1);
 });
 server.listen(port, '127.0.0.1', () => {
   console.log(`ZEKO 7000: http://127.0.0.1:${server.address().port}/`);

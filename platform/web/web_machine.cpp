@@ -15,8 +15,6 @@ namespace {
 
 // Key events are fetched at most this often: PollInput is called at every step.
 constexpr double kPumpSeconds = 0.004;
-// How often the tab's size is looked at for the whole-factor scaling.
-constexpr double kFitSeconds = 0.1;
 constexpr int kMaxAudioSamples = 16384;
 // A wait with nothing to wake it still looks round this often.
 constexpr double kLongestSleepSeconds = 1.0;
@@ -59,17 +57,9 @@ EM_JS(void, zeko_show_frame, (const uint8_t* rgba, int width, int height, int x,
   Module.zekoShowFrame(rgba, width, height, x, y, w, h);
 });
 
-// The tab's drawing area in device pixels, packed as width * 65536 + height.
-EM_JS(int, zeko_area, (), {
-  const ratio = window.devicePixelRatio || 1;
-  const w = Math.min(32767, Math.floor(window.innerWidth * ratio));
-  const h = Math.min(32767, Math.floor(Module.zekoAreaHeight() * ratio));
-  return w * 65536 + h;
-});
-
-EM_JS(void, zeko_place_canvas, (int w, int h), {
-  const ratio = window.devicePixelRatio || 1;
-  Module.zekoPlaceCanvas(w / ratio, h / ratio);
+// A note is coming: the page wakes its sound output if it rests.
+EM_JS(void, zeko_audio_wake, (), {
+  if (Module.zekoAudioWake) Module.zekoAudioWake();
 });
 // clang-format on
 
@@ -87,9 +77,7 @@ struct WebMachine::Parts {
   double last_frame = -1;
   double last_slot = -1;  // when a frame was last due, drawn or not
   double last_pump = -1;
-  double last_fit = -1;
   bool input_arrived = false;  // a key came since the last wait
-  int area = -1;
   WritePacer pacer;
   std::unique_ptr<ToneScheduler> audio;  // from the page's first audio callback on
   std::vector<float> samples;
@@ -97,7 +85,6 @@ struct WebMachine::Parts {
 
 WebMachine::WebMachine(const WebOptions& options)
     : options_(options), parts_(std::make_unique<Parts>()) {
-  Fit();
   Present(Now());
 }
 
@@ -109,10 +96,6 @@ double WebMachine::SecondsSinceMidnight() { return LocalSecondsSinceMidnight(); 
 void WebMachine::PollInput() {
   const double now = Now();
   if (now - parts_->last_pump >= kPumpSeconds) PumpKeys(now);
-  if (now - parts_->last_fit >= kFitSeconds) {
-    parts_->last_fit = now;
-    Fit();
-  }
   MaybeFrame(now);
 }
 
@@ -172,6 +155,7 @@ void WebMachine::DirectWrite() {
 }
 
 void WebMachine::Sound(const Tone& tone) {
+  zeko_audio_wake();
   if (parts_->audio) parts_->audio->Play(tone);
 }
 
@@ -187,6 +171,12 @@ const float* WebMachine::RenderAudio(int count, int sample_rate) {
   parts_->samples.resize(static_cast<std::size_t>(count));
   parts_->audio->Fill(parts_->samples.data(), parts_->samples.size(), Now());
   return parts_->samples.data();
+}
+
+bool WebMachine::RestAudio() {
+  if (parts_->audio && !parts_->audio->Quiet()) return false;
+  if (parts_->audio) parts_->audio->Pause();
+  return true;
 }
 
 // Draws when a frame is due and something would look different: the page changed or
@@ -223,15 +213,6 @@ void WebMachine::Present(double now) {
   }
   zeko_show_frame(p.rgba.data(), kScreenWidth, kScreenHeight, changed.x, changed.y, changed.w,
                   changed.h);
-}
-
-// The page at the largest whole factor the tab holds, as the window scales it.
-void WebMachine::Fit() {
-  const int area = zeko_area();
-  if (area == parts_->area) return;
-  parts_->area = area;
-  const Viewport v = FitPage(area / 65536, area % 65536, options_.aspect);
-  zeko_place_canvas(v.w, v.h);
 }
 
 }  // namespace zeko

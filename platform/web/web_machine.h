@@ -1,5 +1,6 @@
 // The game in a browser tab: the page drawn on a canvas by the VGA renderer, keys
-// from the page's key events, notes through WebAudio. Every wait gives the tab back
+// from the page's key events and text input, notes through an AudioWorklet. The page
+// (web/zeko.js) scales the picture to the tab. Every wait gives the tab back
 // (Asyncify), so the game's own loops run unchanged.
 #pragma once
 
@@ -33,6 +34,11 @@ class WebMachine : public Machine {
   // The audio callback of the page: `count` samples at `sample_rate`, or null when
   // the count is out of range. The first call starts the sound output.
   const float* RenderAudio(int count, int sample_rate);
+  // Whether nothing sounds or is to come; if so the sample clock stops until the next
+  // render (the page suspends its sound output meanwhile).
+  bool RestAudio();
+  // A browser tab is closed, not ended with Ctrl+C.
+  bool EndsOnCtrlC() const override { return false; }
 
  private:
   struct Parts;
@@ -40,7 +46,6 @@ class WebMachine : public Machine {
   void PumpKeys(double now);
   void MaybeFrame(double now);
   void Present(double now);
-  void Fit();
 
   WebOptions options_;
   std::unique_ptr<Parts> parts_;

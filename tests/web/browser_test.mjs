@@ -1,13 +1,18 @@
 // The game played in the system's headless chromium from the web build: the title,
 // the menu (its pixels against the window's golden image), F1, the restart, a name
 // with ä, a stake, the right answer read from the page's dump, the verdict and the
-// new score.
+// new score; the picture at desktop and phone sizes; a whole game by touch and
+// inserted text; mute by Ctrl+P; the kept scores; play with the server stopped.
 // Prints one line per step and "web: N passed, M failed" at the end.
-import { readFile, writeFile } from 'node:fs/promises';
+import { spawn } from 'node:child_process';
+import { mkdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { at, dump, openBrowser, openGame, root, serve, sleep, typeText, until } from './zeko_page.mjs';
+import { at, dump, insertText, openBrowser, openGame, root, serve, sleep, typeText, until } from './zeko_page.mjs';
+import { shot, strokesAt } from './pixels.mjs';
 
 const shotPath = process.argv[2] || join(root, 'build-web', 'browser-test.png');
+const shotDir = join(root, 'build-web', 'shots');  // the sizes' screenshots, to look at
+await mkdir(shotDir, { recursive: true });
 let passed = 0;
 let failed = 0;
 
@@ -24,6 +29,9 @@ async function step(name, body) {
   }
 }
 
+// A step whose failure leaves the next ones to run: it opens its own tab.
+const alone = (name, body) => step(name, body).catch(() => {});
+
 function check(condition, message) {
   if (!condition) throw new Error(message);
 }
@@ -37,7 +45,7 @@ async function differingPixels(page, png) {
                                            { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     const golden = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
     golden.drawImage(bitmap, 0, 0);
-    const canvas = document.getElementById('screen');
+    const canvas = Module.zekoSource;  // the picture before it is scaled to the tab
     if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) return -1;
     const want = golden.getImageData(0, 0, bitmap.width, bitmap.height).data;
     const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -56,8 +64,6 @@ try {
 
   await step('the title page comes up', async () => {
     await until(page, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
-    const style = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).imageRendering);
-    check(style === 'pixelated', `canvas image-rendering is ${style}`);
   });
 
   await step('a key opens the menu, whose pixels are the window golden image', async () => {
@@ -75,7 +81,10 @@ try {
 
   await step('F1 opens the help page, which waits asleep, and a key closes it', async () => {
     await page.keyboard.press('F1');
-    await until(page, 'the help page', (d) => d.rows[0].includes('P E L I O H J E E T'), 5);
+    const help = await until(page, 'the help page', (d) => d.rows[0].includes('P E L I O H J E E T'), 5);
+    // A tab is closed, not ended with Ctrl+C; the rest of the line keeps its layout.
+    check(help.rows[23] === '║ F1 = ohje  Lopetus: sulje välilehti  Muu näppäin palauttaa peliin.' +
+          ' '.repeat(11) + '║', `the help page's last line: ${help.rows[23]}`);
     await sleep(1000);  // the page is drawn and waits for its key, as in the replay tests
     // Nothing on it moves: its wait ends only to look round (once a second), not every
     // few milliseconds as a polling wait would (hundreds in the same time).
@@ -125,12 +134,71 @@ try {
     const scored = await until(page, 'the new score', (d) => d.scores[0] > 0 &&
                                d.rows[3].includes(` ${d.scores[0]} `), 30);
     check(scored.scores[0] % 10 === 0, `score ${scored.scores[0]} for a stake of 10`);
-    const sounding = await page.evaluate(() => Module.zekoSoundingBuffers);
+    const sounding = await page.evaluate(() => Module.zekoSoundingBlocks);
     check(sounding > 0, 'no note reached the audio output');
   });
 
+  await step('the sound rests through a silence and comes back for the next note', async () => {
+    // The verdict's tune has ended by the next stake prompt; the music is off.
+    await until(page, 'the next stake prompt', (d) => at(d, 15, 24, 1) === '*', 60);
+    let state = '';
+    for (let tries = 0; tries < 40 && state !== 'suspended'; tries++) {
+      await sleep(250);
+      state = await page.evaluate(() => Module.zekoSoundState());
+    }
+    check(state === 'suspended', `the audio context is ${state} through the silence`);
+    const before = await page.evaluate(() => Module.zekoSoundingBlocks);
+    await typeText(page, '10');
+    await page.keyboard.press('Enter');
+    const asked = await until(page, 'the answer prompt', (d) => at(d, 16, 14, 1) === '*' && d.answer, 60);
+    await typeText(page, asked.answer.toLowerCase());
+    await page.keyboard.press('Enter');
+    await until(page, 'the verdict', (d) => at(d, 11, 20, 25) === 'O I K E A   V A S T A U S', 20);
+    await sleep(1000);
+    const after = await page.evaluate(() => [Module.zekoSoundingBlocks, Module.zekoSoundState()]);
+    check(after[0] > before, `no note after the rest (context ${after[1]})`);
+  });
+
+  await step('Ctrl+P mutes and unmutes, and the browser prints nothing', async () => {
+    const pressCtrlP = async () => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyP');
+      await page.keyboard.up('Control');
+    };
+    await page.evaluate(() => {
+      window.zekoPrintKept = null;
+      window.addEventListener('keydown', (e) => { window.zekoPrintKept = e.defaultPrevented; });
+      window.print = () => { window.zekoPrinted = true; };
+    });
+    await pressCtrlP();
+    const muted = await page.evaluate(() => [Module.zekoMuted(), document.getElementById('mute').getAttribute('aria-pressed'),
+                                              window.zekoPrintKept]);
+    check(muted.join() === 'true,true,true', `after Ctrl+P: muted, aria-pressed, print kept off = ${muted}`);
+    await pressCtrlP();
+    check(!(await page.evaluate(() => Module.zekoMuted())), 'a second Ctrl+P left the sound off');
+  });
+
+  await step('Tab reaches the labelled controls, Enter works them, Escape gives the keys back', async () => {
+    await page.keyboard.press('Tab');
+    const names = [];
+    for (let i = 0; i < 5; i++) {
+      names.push(await page.evaluate(() => {
+        const e = document.activeElement;
+        return e.tagName === 'BUTTON' ? e.getAttribute('aria-label') || e.textContent : `(${e.tagName})`;
+      }));
+      if (i < 4) await page.keyboard.press('Tab');
+    }
+    check(names.join('|') === 'F1: ohje|Enter|Askelpalautin|Caps Lock|Ääni pois (Ctrl+P)',
+          `the controls in Tab order: ${names.join(' | ')}`);
+    await page.keyboard.press('Enter');
+    check(await page.evaluate(() => Module.zekoMuted()), 'Enter on the sound button did not mute');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Escape');
+    check(await page.evaluate(() => document.activeElement.id === 'typing'), 'Escape left the focus on the controls');
+  });
+
   check(page.zekoErrors.length === 0, `page errors: ${page.zekoErrors.join('; ')}`);
-  const stopped = await page.$eval('#status', (e) => e.textContent);
+  const stopped = await page.$eval('#notice', (e) => e.textContent);
   check(stopped === '', `the page says: ${stopped}`);
   await page.close();  // one game at a time: the mono tab is the one shown
 
@@ -142,7 +210,7 @@ try {
     for (let tries = 0; tries < 30 && colours.length < 2; tries++) {
       await sleep(100);
       colours = await mono.evaluate(() => {
-        const canvas = document.getElementById('screen');
+        const canvas = Module.zekoSource;
         const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         const seen = new Set();
         for (let i = 0; i < data.length; i += 4) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
@@ -158,6 +226,206 @@ try {
     check(mono.zekoErrors.length === 0, `page errors: ${mono.zekoErrors.join('; ')}`);
     await mono.close();
   });
+
+  // The menu's box at each size: every stroke of its double lines two lines apart, in
+  // the top border (═) and both sides (║); the picture and the keys inside the tab.
+  const sizes = [
+    { width: 800, height: 600 }, { width: 1000, height: 700 }, { width: 1280, height: 800 },
+    { width: 1920, height: 1080 }, { width: 1920, height: 1080, ratio: 2 },
+    { width: 390, height: 844, touch: true, ratio: 3 }, { width: 844, height: 390, touch: true, ratio: 3 },
+    { width: 320, height: 568, touch: true, ratio: 2 }, { width: 430, height: 932, touch: true, ratio: 3 },
+    { width: 1000, height: 700, query: '?whole' },
+  ];
+  for (const size of sizes) {
+    const name = `${size.width}x${size.height}${size.ratio ? `@${size.ratio}` : ''}${size.query || ''}`;
+    await alone(`the menu at ${name}: double lines apart, nothing cut`, async () => {
+      const tab = await openGame(browser, server.url + (size.query || ''), size);
+      await until(tab, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+      await typeText(tab, 'x');
+      const menu = await until(tab, 'the menu prompt', (d) => at(d, 16, 28, 1) === '*', 10);
+      await sleep(300);
+      const s = await shot(tab, join(shotDir, `${name}.png`));
+      const scale = await tab.evaluate(() => Module.zekoScale);
+      // Below the page's own size (a 320 px phone of ratio 2) no gap of one pixel can stay.
+      if (scale.w >= 720) {
+        const top = [...menu.rows[9]];
+        const left = top.indexOf('╔') + 1;
+        const right = top.lastIndexOf('╗') + 1;
+        check(left > 0 && right > left + 1, `no box on row 10: ${menu.rows[9]}`);
+        const merged = [];
+        for (let column = left + 1; column < right; column++) {
+          if (strokesAt(s, 10, column, false) !== 2) merged.push(`═ at column ${column}`);
+        }
+        for (let row = 11; row <= 16; row++) {
+          for (const column of [left, right]) {
+            if (strokesAt(s, row, column, true) !== 2) merged.push(`║ at ${row},${column}`);
+          }
+        }
+        check(merged.length === 0, `strokes merged or lost: ${merged.join(', ')}`);
+      }
+      const out = await tab.evaluate(() => {
+        const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5;
+        const parts = [...document.querySelectorAll('#screen, #bar button')];
+        return parts.filter((e) => !inside(e.getBoundingClientRect())).map((e) => e.id || e.textContent);
+      });
+      check(out.length === 0, `cut off: ${out.join(', ')}`);
+      if (size.query === '?whole') {
+        check(scale.exact && scale.w === 720, `?whole at ${name}: ${JSON.stringify(scale)}`);
+      }
+      if (size.touch) {
+        const portrait = size.height > size.width;
+        const fills = portrait ? scale.w === size.width * size.ratio : Math.abs(scale.h - s.canvas.h) < 1;
+        check(fills, `the picture's size on the phone: ${JSON.stringify(scale)}`);
+      }
+      check(tab.zekoErrors.length === 0, `page errors: ${tab.zekoErrors.join('; ')}`);
+      await tab.close();
+    });
+  }
+
+  await alone('a whole game by taps and inserted text on a phone; a reload keeps the winner', async () => {
+    const phone = await openGame(browser, server.url, { width: 390, height: 844, touch: true, ratio: 3 });
+    await until(phone, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    const tapKey = async (label) => {
+      const button = await phone.$(`#bar button[aria-label="${label}"]`);
+      const box = await button.boundingBox();
+      await phone.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await sleep(50);
+    };
+    const picture = await (await phone.$('#screen')).boundingBox();
+    await phone.touchscreen.tap(picture.x + picture.width / 2, picture.y + picture.height / 2);
+    check(await phone.evaluate(() => document.activeElement.id === 'typing'),
+          'a tap on the picture does not focus the text input');
+    await insertText(phone, 'x');
+    await until(phone, 'the menu prompt', (d) => at(d, 16, 28, 1) === '*', 10);
+    await tapKey('F1: ohje');
+    await until(phone, 'the help page', (d) => d.rows[0].includes('P E L I O H J E E T'), 5);
+    await insertText(phone, 'q');
+    await until(phone, 'the menu again', (d) => at(d, 11, 32, 16) === 'VALITSE PELITAPA', 5);
+    await insertText(phone, '2');
+    await until(phone, 'the first name prompt', (d) => at(d, 8, 32, 1) === '*', 10);
+    await insertText(phone, 'äö');  // as an on-screen keyboard sends it
+    await tapKey('Askelpalautin');
+    await insertText(phone, 'å');
+    await until(phone, 'the first name', (d) => d.rows[7].includes('ÄÅ'), 5);
+    await tapKey('Enter');
+    await until(phone, 'the second name prompt', (d) => at(d, 18, 32, 1) === '*', 10);
+    await tapKey('Caps Lock');  // the game's Caps Lock off: letters come as typed
+    await insertText(phone, 'Öljy');
+    await tapKey('Caps Lock');
+    await until(phone, 'the second name', (d) => d.rows[17].includes('Öljy'), 5);
+    await tapKey('Enter');
+    // ÄÅ stakes all and answers wrong: the game ends, Öljy wins with 100 points.
+    await until(phone, 'the stake prompt', (d) => at(d, 15, 24, 1) === '*', 30);
+    await insertText(phone, '100');
+    await tapKey('Enter');
+    await until(phone, 'the answer prompt', (d) => at(d, 16, 14, 1) === '*', 60);
+    await insertText(phone, 'zz');
+    await tapKey('Enter');
+    await until(phone, 'the end of the game', (d) => d.rows[12].includes('P E L I   L O P P U I'), 60);
+    const table = await until(phone, 'the winner in the table', (d) => d.hiscores[0][0] === 'Öljy', 20);
+    check(table.hiscores[0][1] === 100, `the table's first place: ${table.hiscores[0]}`);
+    const stored = await phone.evaluate(() => localStorage.getItem('zeko7000.scores'));
+    check(stored.startsWith('Öljy\t100\nZEKO 7000\t0\n') && stored.split('\n').length === 11,
+          `the stored table: ${JSON.stringify(stored)}`);
+    await phone.reload();
+    const again = await until(phone, 'the title after a reload', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    check(again.hiscores[0].join() === 'Öljy,100', `after a reload the table starts ${again.hiscores[0]}`);
+    check(phone.zekoErrors.length === 0, `page errors: ${phone.zekoErrors.join('; ')}`);
+    await phone.close();
+  });
+
+  await alone('two tabs\' winners are merged; a damaged table is told and started afresh', async () => {
+    const tab = await openGame(browser, server.url);
+    await until(tab, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    // Another tab's winner arrives while this one plays: the table merges both.
+    const other = 'Öljy\t100\nMUU\t50\n' + 'ZEKO 7000\t0\n'.repeat(8);
+    await tab.evaluate((text) => localStorage.setItem('zeko7000.scores', text), other);
+    await typeText(tab, 'x');
+    await until(tab, 'the menu prompt', (d) => at(d, 16, 28, 1) === '*', 10);
+    await typeText(tab, '2');
+    await until(tab, 'the first name prompt', (d) => at(d, 8, 32, 1) === '*', 10);
+    await typeText(tab, 'a');
+    await tab.keyboard.press('Enter');
+    await until(tab, 'the second name prompt', (d) => at(d, 18, 32, 1) === '*', 10);
+    await typeText(tab, 'b');
+    await tab.keyboard.press('Enter');
+    await until(tab, 'the stake prompt', (d) => at(d, 15, 24, 1) === '*', 30);
+    await typeText(tab, '100');
+    await tab.keyboard.press('Enter');
+    await until(tab, 'the answer prompt', (d) => at(d, 16, 14, 1) === '*', 60);
+    await typeText(tab, 'zz');
+    await tab.keyboard.press('Enter');
+    // The newest of equal scores goes first, as the game sorts them.
+    const merged = await until(tab, 'the merged table', (d) => d.hiscores[0][0] === 'B', 60);
+    check(merged.hiscores.slice(0, 3).map((e) => e.join()).join('|') === 'B,100|Öljy,100|MUU,50',
+          `the merged table: ${merged.hiscores.slice(0, 3).join(' | ')}`);
+    await tab.evaluate(() => localStorage.setItem('zeko7000.scores', 'Öljy\t100\nnot a table\n'));
+    await tab.reload();
+    const fresh = await until(tab, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    const told = await tab.$eval('#notice', (e) => e.textContent);
+    check(told.includes('vioittuneet') && told.includes('line 2'), `the notice: ${told}`);
+    check(fresh.hiscores[0].join() === 'ZEKO 7000,0', `the table after the damage: ${fresh.hiscores[0]}`);
+    const kept = await tab.evaluate(() => [localStorage.getItem('zeko7000.scores'),
+                                           localStorage.getItem('zeko7000.scores.damaged')]);
+    check(kept[0] === 'ZEKO 7000\t0\n'.repeat(10) && kept[1] === 'Öljy\t100\nnot a table\n',
+          `stored after the damage: ${JSON.stringify(kept)}`);
+    await tab.evaluate(() => localStorage.clear());
+    await tab.close();
+  });
+
+  await alone('a bad query value is told in one line; ?no-blink and reduced motion stop the blink', async () => {
+    const tab = await openGame(browser, server.url + '?mono&phosphor=purple&no-blink', { width: 800, height: 600 });
+    await until(tab, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    const told = await tab.$eval('#notice', (e) => [e.textContent, e.getBoundingClientRect().height,
+                                                     parseFloat(getComputedStyle(e).lineHeight) || 20]);
+    check(told[0].includes('purple') && told[1] < 2 * told[2] + 8, `the notice: ${told}`);
+    // The title's mascot blinks: with blink off, nothing on the page changes in 1.5 s.
+    const frames = async (t) => { const f0 = await t.evaluate(() => Module.zekoFrames); await sleep(1500);
+                                  return (await t.evaluate(() => Module.zekoFrames)) - f0; };
+    check(await frames(tab) === 0, 'the title changed with ?no-blink');
+    await tab.close();
+    const still = await browser.newPage();
+    still.zekoErrors = [];
+    await still.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await still.goto(server.url);
+    await until(still, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    check(await frames(still) === 0, 'the title blinked though the system asks for reduced motion');
+    await still.goto(server.url + '?blink');
+    await until(still, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    check(await frames(still) > 0, 'the title did not blink with ?blink');
+    await still.close();
+  });
+
+  await alone('a port in use is one line and exit status 1', async () => {
+    const busy = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), join(root, 'web'), String(server.port)],
+                       { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    busy.stdout.on('data', (c) => { out += c; });
+    busy.stderr.on('data', (c) => { out += c; });
+    const code = await new Promise((resolve) => busy.on('exit', resolve));
+    check(code === 1 && out.trim().split('\n').length === 1 && out.includes(`port ${server.port} is in use`),
+          `exit ${code}: ${out}`);
+  });
+
+  await alone('installable, and played with the server stopped after a first visit', async () => {
+    const tab = await openGame(browser, server.url);
+    await until(tab, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    await tab.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+    });
+    const cdp = await tab.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0,
+          `not installable: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
+    await server.stop();
+    await tab.reload();
+    await until(tab, 'the title offline', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    await typeText(tab, 'x');
+    await until(tab, 'the menu offline', (d) => at(d, 16, 28, 1) === '*', 10);
+    check(tab.zekoErrors.length === 0, `page errors: ${tab.zekoErrors.join('; ')}`);
+    await tab.close();
+  });
 } catch (e) {
   if (!e.reported) {
     failed++;
@@ -165,7 +433,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.stop();
+  await server.stop();
 }
 console.log(`web: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -13,16 +13,26 @@ const puppeteer = createRequire(join(modules, 'package.json'))('puppeteer-core')
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Starts web/serve.mjs on a free port; resolves with its URL and a stop function.
-export function serve() {
-  const server = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), site, '0'],
+// Starts web/serve.mjs on a free port (or `port`); resolves with its URL and a stop function.
+export function serve(port = 0) {
+  const server = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), site, String(port)],
                        { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let out = '';
     server.stdout.on('data', (chunk) => {
       out += chunk;
       const m = out.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (m) resolve({ url: m[0], stop: () => server.kill() });
+      if (m) {
+        resolve({
+          url: m[0],
+          port: Number(m[0].match(/:(\d+)\//)[1]),
+          stop: () => new Promise((done) => {
+            if (server.exitCode !== null || server.signalCode !== null) return done();
+            server.once('exit', done);
+            server.kill();
+          }),
+        });
+      }
     });
     server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
   });
@@ -37,14 +47,23 @@ export async function openBrowser() {
   });
 }
 
-// A tab with the game loaded, the page's errors collected in page.zekoErrors.
-export async function openGame(browser, url, { width = 760, height = 460 } = {}) {
+// A tab with the game loaded, the page's errors collected in page.zekoErrors. `touch`
+// emulates a phone: touch events, a mobile viewport, its device pixel ratio.
+export async function openGame(browser, url, { width = 760, height = 460, touch = false, ratio = 1 } = {}) {
   const page = await browser.newPage();
   page.zekoErrors = [];
   page.on('pageerror', (e) => page.zekoErrors.push(e.message));
-  await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
   await page.goto(url);
   return page;
+}
+
+// Text as an on-screen keyboard, an input method or a paste brings it: inserted into
+// the focused input without a key press.
+export async function insertText(page, text) {
+  const cdp = page.zekoCdp || (page.zekoCdp = await page.createCDPSession());
+  await cdp.send('Input.insertText', { text });
+  await sleep(30);
 }
 
 // The page's text rows and the current question (see zeko_web_dump).

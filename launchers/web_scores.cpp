@@ -1,0 +1,63 @@
+#include "launchers/web_scores.h"
+
+#include <string>
+
+#include "formats/score_file.h"
+#include "game/high_scores.h"
+#include "platform/web/web_storage.h"
+
+namespace zeko {
+namespace {
+
+const std::string kKey = "zeko7000.scores";
+
+void Tell(const std::string& why) {
+  if (!why.empty()) TellUnderThePicture("Parhaita pisteitä ei voi tallentaa: " + why);
+}
+
+// Reads the stored table into *block; a missing one is stored from the block, a
+// damaged one kept aside under KEY.damaged and replaced by the block's table.
+void ReadOrRepair(SharedBlock* block) {
+  const std::optional<std::string> text = StoredText(kKey);
+  if (!text) {
+    Tell(StoreText(kKey, FormatScoreFile(*block)));
+    return;
+  }
+  Result<SharedBlock, Reason> table = ParseScoreFile(*text, *block);
+  if (table) {
+    *block = *table.value;
+    return;
+  }
+  const std::string why = table.error.English();
+  const std::string aside = StoreText(kKey + ".damaged", *text);
+  TellUnderThePicture("Tallennetut parhaat pisteet olivat vioittuneet (" + why +
+                      "); lista aloitettiin alusta" +
+                      (aside.empty() ? ", vanha tallessa nimellä " + kKey + ".damaged." : "."));
+  Tell(StoreText(kKey, FormatScoreFile(*block)));
+}
+
+}  // namespace
+
+void LoadStoredScores(SharedBlock* block) { ReadOrRepair(block); }
+
+void KeepStoredScores(Game& game) {
+  // What this run knew before each entry: a missing or damaged table starts from it.
+  game.high_score_entered = [known = game.state.block](SharedBlock& block, const std::string& name,
+                                                       double points) mutable {
+    ReadOrRepair(&known);
+    const SharedBlock before = known;
+    known.HighScoreNames[kScorePlaces + 1] = name;
+    known.HighScorePoints[kScorePlaces + 1] = points;
+    SortHighScores(known);
+    bool changed = false;
+    for (std::size_t i = 1; i <= kScorePlaces; ++i) {
+      changed = changed || known.HighScoreNames[i] != before.HighScoreNames[i] ||
+                known.HighScorePoints[i] != before.HighScorePoints[i];
+    }
+    if (changed) Tell(StoreText(kKey, FormatScoreFile(known)));
+    block.HighScoreNames = known.HighScoreNames;
+    block.HighScorePoints = known.HighScorePoints;
+  };
+}
+
+}  // namespace zeko
