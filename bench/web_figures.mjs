@@ -1,12 +1,14 @@
 // The web build's figures for bench/README.md: download size (raw and gzip), time
 // to the first frame, the CPU an idle tab takes and how often the game's waits end at
 // the title, the help page and the stake prompt, and the echo of a key there.
-//   node bench/web_figures.mjs        (after ./play --web or ./run-tests built build-web/)
+//   node bench/web_figures.mjs [WIDTHxHEIGHT]   (after ./play --web or ./run-tests built
+//                                                build-web/; the tab 760x460 by default)
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { at, openBrowser, openGame, serve, site, sleep, typeText, until } from '../tests/web/zeko_page.mjs';
 
+const [width, height] = (process.argv[2] || '760x460').split('x').map(Number);
 const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
 let raw = 0;
 let packed = 0;
@@ -73,7 +75,7 @@ const browser = await openBrowser();
 try {
   const firsts = [];
   for (let i = 0; i < 5; i++) {
-    const page = await openGame(browser, server.url);
+    const page = await openGame(browser, server.url, { width, height });
     await until(page, 'the first frame', () => true, 20);
     await page.waitForFunction(() => Module.zekoFirstFrameMs !== null);
     firsts.push(await page.evaluate(() => Module.zekoFirstFrameMs));
@@ -82,7 +84,7 @@ try {
   firsts.sort((a, b) => a - b);
   console.log(`first frame: median ${firsts[2].toFixed(0)} ms of ${firsts.map((t) => t.toFixed(0)).join(', ')} ms`);
 
-  const page = await openGame(browser, server.url);
+  const page = await openGame(browser, server.url, { width, height });
   await until(page, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
   await sleep(2000);
   await measure(page, 'idle at the title', 10);

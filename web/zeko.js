@@ -4,7 +4,7 @@
 (function () {
   'use strict';
   const stage = document.getElementById('stage');
-  const canvas = document.getElementById('screen');
+  const screen = document.getElementById('screen');
   const notice = document.getElementById('notice');
   const bar = document.getElementById('bar');
 
@@ -32,16 +32,90 @@
   const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches;
   if (params.has('no-blink') || (reducedMotion && !params.has('blink'))) args.push('--no-blink');
 
-  // The picture comes in at 720 x 400 and is drawn onto the canvas enlarged pixel for
-  // pixel by the next whole factor k (at most 4); the browser then smooths that down to
-  // the size shown, as the window does. At a whole size it is shown as it is.
+  // The picture comes in at 720 x 400 (kept on `source` too, for tests). It is shown at
+  // the size the tab holds in device pixels, as the window shows it: enlarged pixel for
+  // pixel by the next whole factor k (at most 4) and smoothed down from there (bilinear),
+  // which at a whole size is the picture itself. The page scales it here, only where it
+  // changed, onto a canvas per text row: a changed digit costs its row's canvas, not a
+  // canvas of the whole picture the browser would copy and scale every frame.
   const source = document.createElement('canvas');
   source.width = 720;
   source.height = 400;
   const sourceContext = source.getContext('2d', { alpha: false });
-  let context = null;
-  let factor = 0;  // k
   let image = null;
+  let view = null;  // the scaled picture's size, tables and row canvases
+
+  // For each output pixel along one axis: the two source pixels (as byte offsets, times
+  // `stride`) and the weight of the second.
+  function axis(out, size, k, stride) {
+    const first = new Int32Array(out);
+    const second = new Int32Array(out);
+    const weight = new Float32Array(out);
+    const step = (size * k) / out;
+    for (let o = 0; o < out; o++) {
+      const at = Math.min(Math.max((o + 0.5) * step - 0.5, 0), size * k - 1);
+      const i = Math.floor(at);
+      first[o] = Math.floor(i / k) * stride;
+      second[o] = Math.floor(Math.min(i + 1, size * k - 1) / k) * stride;
+      weight[o] = at - i;
+    }
+    return { first, second, weight };
+  }
+
+  function makeView(w, h, k, ratio) {
+    screen.replaceChildren();
+    const rows = [];
+    for (let r = 0; r < 25; r++) {
+      const top = Math.round((r * h) / 25);
+      const bottom = Math.round(((r + 1) * h) / 25);
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = bottom - top;
+      canvas.style.top = `${top / ratio}px`;
+      canvas.style.width = `${w / ratio}px`;
+      canvas.style.height = `${(bottom - top) / ratio}px`;
+      screen.appendChild(canvas);
+      const context = canvas.getContext('2d', { alpha: false });
+      rows.push({ top, bottom, context, pixels: context.createImageData(w, bottom - top) });
+    }
+    return { w, h, k, ratio, rows, columns: axis(w, 720, k, 4), lines: axis(h, 400, k, 720 * 4) };
+  }
+
+  // Scales the source rectangle x, y, w, h (and the pixels its smoothing reaches) onto
+  // the row canvases.
+  function scale(x, y, w, h) {
+    if (!view || !image) return;
+    const s = image.data;
+    const { columns, lines } = view;
+    const x0 = Math.max(0, Math.floor((x * view.w) / 720) - 1);
+    const x1 = Math.min(view.w, Math.ceil(((x + w) * view.w) / 720) + 1);
+    const y0 = Math.max(0, Math.floor((y * view.h) / 400) - 1);
+    const y1 = Math.min(view.h, Math.ceil(((y + h) * view.h) / 400) + 1);
+    for (const row of view.rows) {
+      const from = Math.max(y0, row.top);
+      const to = Math.min(y1, row.bottom);
+      if (from >= to) continue;
+      const d = row.pixels.data;
+      for (let oy = from; oy < to; oy++) {
+        const a = lines.first[oy];
+        const b = lines.second[oy];
+        const v = lines.weight[oy];
+        let o = ((oy - row.top) * view.w + x0) * 4;
+        for (let ox = x0; ox < x1; ox++, o += 4) {
+          const c = columns.first[ox];
+          const e = columns.second[ox];
+          const u = columns.weight[ox];
+          for (let ch = 0; ch < 3; ch++) {
+            const top = s[a + c + ch] + (s[a + e + ch] - s[a + c + ch]) * u;
+            const bottom = s[b + c + ch] + (s[b + e + ch] - s[b + c + ch]) * u;
+            d[o + ch] = top + (bottom - top) * v + 0.5;
+          }
+          d[o + 3] = 255;
+        }
+      }
+      row.context.putImageData(row.pixels, 0, 0, x0, from - row.top, x1 - x0, to - from);
+    }
+  }
 
   const Module = {
     arguments: args,
@@ -64,8 +138,11 @@
         x = 0; y = 0; w = width; h = height;
       }
       sourceContext.putImageData(image, 0, 0, x, y, w, h);
-      enlarge(x, y, w, h);
-      if (Module.zekoFrames++ === 0) Module.zekoFirstFrameMs = performance.now();
+      scale(x, y, w, h);
+      if (Module.zekoFrames++ === 0) {
+        Module.zekoFirstFrameMs = performance.now();
+        setTimeout(keepForOffline, 0);  // not before: it fetches every file once more
+      }
       if (Module.zekoKeyAt !== null) {
         if (Module.zekoEchoMs) Module.zekoEchoMs.push(performance.now() - Module.zekoKeyAt);
         Module.zekoKeyAt = null;
@@ -79,15 +156,6 @@
     onAbort(what) { tell('Peli pysähtyi: ' + what); },
   };
   window.Module = Module;
-
-  function enlarge(x, y, w, h) {
-    if (!context) return;
-    if (factor === 1) {
-      context.drawImage(source, x, y, w, h, x, y, w, h);
-    } else {
-      context.drawImage(source, x, y, w, h, x * factor, y * factor, w * factor, h * factor);
-    }
-  }
 
   // Lines under the picture: the address's problems, the game's notices.
   const lines = [];
@@ -116,18 +184,13 @@
     placed = key;
     stage.style.height = portrait ? `${h / ratio}px` : '';
     const stageH = portrait ? h : Math.floor(stage.clientHeight * ratio);
-    canvas.style.width = `${w / ratio}px`;
-    canvas.style.height = `${h / ratio}px`;
-    canvas.style.left = `${Math.floor((roomW - w) / 2) / ratio}px`;
-    canvas.style.top = `${Math.max(0, Math.floor((stageH - h) / 2)) / ratio}px`;
-    canvas.classList.toggle('smooth', !exact);
-    if (k !== factor) {
-      factor = k;
-      canvas.width = 720 * k;
-      canvas.height = 400 * k;
-      context = canvas.getContext('2d', { alpha: false });
-      context.imageSmoothingEnabled = false;
-      enlarge(0, 0, 720, 400);
+    screen.style.width = `${w / ratio}px`;
+    screen.style.height = `${h / ratio}px`;
+    screen.style.left = `${Math.floor((roomW - w) / 2) / ratio}px`;
+    screen.style.top = `${Math.max(0, Math.floor((stageH - h) / 2)) / ratio}px`;
+    if (!view || view.w !== w || view.h !== h || view.k !== k || view.ratio !== ratio) {
+      view = makeView(w, h, k, ratio);
+      scale(0, 0, 720, 400);
     }
     Module.zekoScale = { ratio, w, h, k, exact };
   }
@@ -143,7 +206,9 @@
 
   // Kept for play without a network and installing on a phone's home screen (needs
   // https or this machine: browsers refuse service workers elsewhere).
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+  function keepForOffline() {
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
   }
 })();
