@@ -32,37 +32,13 @@
   const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches;
   if (params.has('no-blink') || (reducedMotion && !params.has('blink'))) args.push('--no-blink');
 
-  // The picture comes in at 720 x 400 (kept on `source` too, for tests). It is shown at
-  // the size the tab holds in device pixels, as the window shows it: enlarged pixel for
-  // pixel by the next whole factor k (at most 4) and smoothed down from there (bilinear),
-  // which at a whole size is the picture itself. The page scales it here, only where it
-  // changed, onto a canvas per text row: a changed digit costs its row's canvas, not a
-  // canvas of the whole picture the browser would copy and scale every frame.
-  const source = document.createElement('canvas');
-  source.width = 720;
-  source.height = 400;
-  const sourceContext = source.getContext('2d', { alpha: false });
-  let image = null;
-  let view = null;  // the scaled picture's size, tables and row canvases
+  // The program scales its 720 x 400 picture to the size the tab holds in device pixels
+  // (platform/web/picture_scaler) and hands over the part that changed; it lands on a
+  // canvas per text row, each at its size in device pixels. A changed digit costs its
+  // row's canvas, not a canvas of the whole picture the browser would copy each frame.
+  let view = null;  // the size shown and the row canvases
 
-  // For each output pixel along one axis: the two source pixels (as byte offsets, times
-  // `stride`) and the weight of the second.
-  function axis(out, size, k, stride) {
-    const first = new Int32Array(out);
-    const second = new Int32Array(out);
-    const weight = new Float32Array(out);
-    const step = (size * k) / out;
-    for (let o = 0; o < out; o++) {
-      const at = Math.min(Math.max((o + 0.5) * step - 0.5, 0), size * k - 1);
-      const i = Math.floor(at);
-      first[o] = Math.floor(i / k) * stride;
-      second[o] = Math.floor(Math.min(i + 1, size * k - 1) / k) * stride;
-      weight[o] = at - i;
-    }
-    return { first, second, weight };
-  }
-
-  function makeView(w, h, k, ratio) {
+  function makeView(w, h, ratio) {
     screen.replaceChildren();
     const rows = [];
     for (let r = 0; r < 25; r++) {
@@ -75,46 +51,9 @@
       canvas.style.width = `${w / ratio}px`;
       canvas.style.height = `${(bottom - top) / ratio}px`;
       screen.appendChild(canvas);
-      const context = canvas.getContext('2d', { alpha: false });
-      rows.push({ top, bottom, context, pixels: context.createImageData(w, bottom - top) });
+      rows.push({ top, bottom, context: canvas.getContext('2d', { alpha: false }), image: null });
     }
-    return { w, h, k, ratio, rows, columns: axis(w, 720, k, 4), lines: axis(h, 400, k, 720 * 4) };
-  }
-
-  // Scales the source rectangle x, y, w, h (and the pixels its smoothing reaches) onto
-  // the row canvases.
-  function scale(x, y, w, h) {
-    if (!view || !image) return;
-    const s = image.data;
-    const { columns, lines } = view;
-    const x0 = Math.max(0, Math.floor((x * view.w) / 720) - 1);
-    const x1 = Math.min(view.w, Math.ceil(((x + w) * view.w) / 720) + 1);
-    const y0 = Math.max(0, Math.floor((y * view.h) / 400) - 1);
-    const y1 = Math.min(view.h, Math.ceil(((y + h) * view.h) / 400) + 1);
-    for (const row of view.rows) {
-      const from = Math.max(y0, row.top);
-      const to = Math.min(y1, row.bottom);
-      if (from >= to) continue;
-      const d = row.pixels.data;
-      for (let oy = from; oy < to; oy++) {
-        const a = lines.first[oy];
-        const b = lines.second[oy];
-        const v = lines.weight[oy];
-        let o = ((oy - row.top) * view.w + x0) * 4;
-        for (let ox = x0; ox < x1; ox++, o += 4) {
-          const c = columns.first[ox];
-          const e = columns.second[ox];
-          const u = columns.weight[ox];
-          for (let ch = 0; ch < 3; ch++) {
-            const top = s[a + c + ch] + (s[a + e + ch] - s[a + c + ch]) * u;
-            const bottom = s[b + c + ch] + (s[b + e + ch] - s[b + c + ch]) * u;
-            d[o + ch] = top + (bottom - top) * v + 0.5;
-          }
-          d[o + 3] = 255;
-        }
-      }
-      row.context.putImageData(row.pixels, 0, 0, x0, from - row.top, x1 - x0, to - from);
-    }
+    return { w, h, ratio, rows };
   }
 
   const Module = {
@@ -126,19 +65,33 @@
     zekoEchoMs: null,  // an array there collects the time from each key to the next picture
     zekoWakeUps: 0,  // waits of the game ended, by their time or by the page
     zekoWake: null,  // set while the game waits: ends the wait at once
-    zekoSource: source,  // the picture before scaling, for tests
-    // Only the rectangle that changed is put and enlarged: the spinning roulette is a
-    // digit, not the page. The picture is read in place from the program's memory.
+    zekoViewWanted: null,  // a new size for the program to scale to
+    // The picture before scaling, on a canvas of its own (for tests).
+    zekoSourceCanvas() {
+      const c = document.createElement('canvas');
+      c.width = 720;
+      c.height = 400;
+      const data = new Uint8ClampedArray(Module.HEAPU8.buffer, Module.zekoSourceAt, 720 * 400 * 4);
+      c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(data), 720, 400), 0, 0);
+      return c;
+    },
+    // Only the rectangle that changed is put: the spinning roulette is a digit, not the
+    // page. The rows' pictures are read in place from the program's memory.
     zekoShowFrame(address, width, height, x, y, w, h) {
+      if (!view || view.w !== width || view.h !== height) return;  // a new size is on its way
       const buffer = Module.HEAPU8.buffer;
-      if (!image || image.zekoBuffer !== buffer || image.zekoAddress !== address) {
-        image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
-        image.zekoBuffer = buffer;
-        image.zekoAddress = address;
-        x = 0; y = 0; w = width; h = height;
+      for (const row of view.rows) {
+        const from = Math.max(y, row.top);
+        const to = Math.min(y + h, row.bottom);
+        if (from >= to) continue;
+        if (!row.image || row.image.zekoBuffer !== buffer || row.image.zekoAddress !== address) {
+          const bytes = new Uint8ClampedArray(buffer, address + row.top * width * 4, (row.bottom - row.top) * width * 4);
+          row.image = new ImageData(bytes, width, row.bottom - row.top);
+          row.image.zekoBuffer = buffer;
+          row.image.zekoAddress = address;
+        }
+        row.context.putImageData(row.image, 0, 0, x, from - row.top, w, to - from);
       }
-      sourceContext.putImageData(image, 0, 0, x, y, w, h);
-      scale(x, y, w, h);
       if (Module.zekoFrames++ === 0) {
         Module.zekoFirstFrameMs = performance.now();
         setTimeout(keepForOffline, 0);  // not before: it fetches every file once more
@@ -188,9 +141,10 @@
     screen.style.height = `${h / ratio}px`;
     screen.style.left = `${Math.floor((roomW - w) / 2) / ratio}px`;
     screen.style.top = `${Math.max(0, Math.floor((stageH - h) / 2)) / ratio}px`;
-    if (!view || view.w !== w || view.h !== h || view.k !== k || view.ratio !== ratio) {
-      view = makeView(w, h, k, ratio);
-      scale(0, 0, 720, 400);
+    if (!view || view.w !== w || view.h !== h || view.ratio !== ratio) {
+      view = makeView(w, h, ratio);
+      Module.zekoViewWanted = { w, h };
+      if (Module.zekoWake) Module.zekoWake();
     }
     Module.zekoScale = { ratio, w, h, k, exact };
   }

@@ -8,6 +8,7 @@
 
 #include "platform/real_clock.h"
 #include "platform/tone_scheduler.h"
+#include "platform/web/picture_scaler.h"
 #include "platform/web/web_keys.h"
 
 namespace zeko {
@@ -51,10 +52,24 @@ EM_ASYNC_JS(void, zeko_wait, (double ms), {
   Module.zekoWakeUps++;
 });
 
-// Puts the RGBA picture on the canvas at its own size (CSS scales it); only the
+// Puts the RGBA picture, scaled to the size shown, on the page's canvases; only the
 // rectangle x, y, w, h of it has changed since the last one.
 EM_JS(void, zeko_show_frame, (const uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
   Module.zekoShowFrame(rgba, width, height, x, y, w, h);
+});
+
+// The size the page shows the picture at, in device pixels, packed as width * 65536 +
+// height, when it has changed since it was last taken; else -1.
+EM_JS(int, zeko_take_view, (), {
+  const v = Module.zekoViewWanted;
+  if (!v) return -1;
+  Module.zekoViewWanted = null;
+  return v.w * 65536 + v.h;
+});
+
+// Where the unscaled 720 x 400 RGBA picture is kept, for tests.
+EM_JS(void, zeko_source_at, (const uint8_t* rgba), {
+  Module.zekoSourceAt = rgba;
 });
 
 // A note is coming: the page wakes its sound output if it rests.
@@ -73,6 +88,7 @@ struct WebMachine::Parts {
   std::vector<uint8_t> rgb = std::vector<uint8_t>(kScreenWidth * kScreenHeight * 3);
   std::vector<uint8_t> rgba = std::vector<uint8_t>(kScreenWidth * kScreenHeight * 4, 255);
   RenderedCells shown_cells{};  // what rgb and rgba show, cell by cell
+  PictureScaler scaler;         // rgb at the size the page shows it
   uint64_t shown_generation = ~uint64_t{0};
   double last_frame = -1;
   double last_slot = -1;  // when a frame was last due, drawn or not
@@ -85,6 +101,9 @@ struct WebMachine::Parts {
 
 WebMachine::WebMachine(const WebOptions& options)
     : options_(options), parts_(std::make_unique<Parts>()) {
+  zeko_source_at(parts_->rgba.data());
+  parts_->scaler.Resize(kScreenWidth, kScreenHeight);
+  TakeView();
   Present(Now());
 }
 
@@ -96,7 +115,18 @@ double WebMachine::SecondsSinceMidnight() { return LocalSecondsSinceMidnight(); 
 void WebMachine::PollInput() {
   const double now = Now();
   if (now - parts_->last_pump >= kPumpSeconds) PumpKeys(now);
+  TakeView();
   MaybeFrame(now);
+}
+
+// A new size from the page: the whole picture scaled to it and shown at once.
+void WebMachine::TakeView() {
+  const int view = zeko_take_view();
+  if (view < 0) return;
+  Parts& p = *parts_;
+  p.scaler.Resize(view / 65536, view % 65536);
+  const PixelRect all = p.scaler.Scale(p.rgb.data(), {0, 0, kScreenWidth, kScreenHeight});
+  zeko_show_frame(p.scaler.Rgba(), p.scaler.Width(), p.scaler.Height(), all.x, all.y, all.w, all.h);
 }
 
 void WebMachine::PumpKeys(double now) {
@@ -111,6 +141,7 @@ void WebMachine::PumpKeys(double now) {
 // Sleeps until the wake-up, a key (the page wakes the game) or the next frame the page
 // needs: a change held back by the frame pacing, the next blink phase.
 void WebMachine::Idle(double until) {
+  TakeView();
   double now = Now();
   if (parts_->input_arrived) {
     // A key read since the last wait has had its echo drawn by now: shown at once,
@@ -211,8 +242,9 @@ void WebMachine::Present(double now) {
       p.rgba[j + 2] = p.rgb[i + 2];
     }
   }
-  zeko_show_frame(p.rgba.data(), kScreenWidth, kScreenHeight, changed.x, changed.y, changed.w,
-                  changed.h);
+  const PixelRect shown = p.scaler.Scale(p.rgb.data(), changed);
+  zeko_show_frame(p.scaler.Rgba(), p.scaler.Width(), p.scaler.Height(), shown.x, shown.y, shown.w,
+                  shown.h);
 }
 
 }  // namespace zeko

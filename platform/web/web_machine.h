@@ -46,6 +46,7 @@ class WebMachine : public Machine {
   void PumpKeys(double now);
   void MaybeFrame(double now);
   void Present(double now);
+  void TakeView();
 
   WebOptions options_;
   std::unique_ptr<Parts> parts_;

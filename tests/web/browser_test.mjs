@@ -45,7 +45,7 @@ async function differingPixels(page, png) {
                                            { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     const golden = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
     golden.drawImage(bitmap, 0, 0);
-    const canvas = Module.zekoSource;  // the picture before it is scaled to the tab
+    const canvas = Module.zekoSourceCanvas();  // the picture before it is scaled to the tab
     if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) return -1;
     const want = golden.getImageData(0, 0, bitmap.width, bitmap.height).data;
     const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -210,7 +210,7 @@ try {
     for (let tries = 0; tries < 30 && colours.length < 2; tries++) {
       await sleep(100);
       colours = await mono.evaluate(() => {
-        const canvas = Module.zekoSource;
+        const canvas = Module.zekoSourceCanvas();
         const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         const seen = new Set();
         for (let i = 0; i < data.length; i += 4) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
@@ -380,8 +380,13 @@ try {
                                                      parseFloat(getComputedStyle(e).lineHeight) || 20]);
     check(told[0].includes('purple') && told[1] < 2 * told[2] + 8, `the notice: ${told}`);
     // The title's mascot blinks: with blink off, nothing on the page changes in 1.5 s.
-    const frames = async (t) => { const f0 = await t.evaluate(() => Module.zekoFrames); await sleep(1500);
-                                  return (await t.evaluate(() => Module.zekoFrames)) - f0; };
+    // (After a moment for the title's own first frames.)
+    const frames = async (t) => {
+      await sleep(500);
+      const f0 = await t.evaluate(() => Module.zekoFrames);
+      await sleep(1500);
+      return (await t.evaluate(() => Module.zekoFrames)) - f0;
+    };
     check(await frames(tab) === 0, 'the title changed with ?no-blink');
     await tab.close();
     const still = await browser.newPage();
