@@ -273,9 +273,12 @@ try {
         check(scale.exact && scale.w === 720, `?whole at ${name}: ${JSON.stringify(scale)}`);
       }
       if (size.touch) {
-        const portrait = size.height > size.width;
-        const fills = portrait ? scale.w === size.width * size.ratio : Math.abs(scale.h - s.canvas.h) < 1;
-        check(fills, `the picture's size on the phone: ${JSON.stringify(scale)}`);
+        // Upright: the full width; on its side: the height the keys under it leave.
+        const under = await tab.evaluate(() => document.getElementById('bar').offsetHeight +
+                                               document.getElementById('notice').offsetHeight);
+        const fills = size.height > size.width ? scale.w === size.width * size.ratio
+          : Math.abs(scale.h / size.ratio + under - size.height) < 1;
+        check(fills, `the picture's size on the phone: ${JSON.stringify(scale)}, ${under} px under it`);
       }
       check(tab.zekoErrors.length === 0, `page errors: ${tab.zekoErrors.join('; ')}`);
       await tab.close();
