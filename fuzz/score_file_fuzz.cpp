@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zeko::SharedBlock base = zeko::LauncherBlock(zeko::kColourSegment);
   const auto read = zeko::ParseScoreFile(text, base);
   if (!read) return 0;
-  const std::string written = zeko::FormatScoreFile(*read.value);
+  if (!zeko::LooksLikeScoreFile(text)) std::abort();  // a table always looks like one
+  const std::string written = zeko::FormatScoreFile(read.value->block);
   const auto again = zeko::ParseScoreFile(written, base);
-  if (!again || *again.value != *read.value) std::abort();
-  if (zeko::FormatScoreFile(*again.value) != written) std::abort();
+  if (!again || again.value->newer || again.value->block != read.value->block) std::abort();
+  if (zeko::FormatScoreFile(again.value->block) != written) std::abort();
   return 0;
 }

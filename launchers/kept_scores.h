@@ -8,9 +8,10 @@
 
 namespace zeko {
 
-// The file is read with LoadScores at start; from then on this keeps it up to date.
-// A file that cannot be written was reported when it was loaded: nothing can be shown
-// over the game's screen.
-void KeepScores(Game& game, const std::filesystem::path& file);
+// The file is read with LoadScores at start; from then on this keeps it up to date
+// (`writable` as LoadScores found it). What goes wrong is told through the machine
+// (Machine::Tell: after the game, in the terminal), and the winner is always in the
+// table the game shows.
+void KeepScores(Game& game, const std::filesystem::path& file, bool writable);
 
 }  // namespace zeko

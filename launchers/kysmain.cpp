@@ -109,20 +109,36 @@ int main(int argc, char** argv) {
   const int lock = zeko::LockGameFolder(".", options.lock_fd, &error);
   if (!error.empty()) return Fail(1, error);
 
+  // Whatever keeps the table from being kept is said once the display is given back
+  // (and in the window's title): said now, the game's screen would cover it.
+  std::string score_notice;
+  bool keep_scores = false;
+  bool scores_writable = false;
   if (!options.scores.empty()) {
-    const std::string notice = zeko::LoadScores(options.scores, &block);
-    if (!notice.empty()) std::fprintf(stderr, "%s: %s\n", kName, notice.c_str());
+    const zeko::Result<zeko::KeptTable> loaded = zeko::LoadScores(options.scores, block);
+    if (loaded) {
+      block = loaded.value->block;
+      keep_scores = true;
+      scores_writable = loaded.value->writable;
+      score_notice = loaded.value->notice;
+    } else {
+      score_notice = loaded.error;
+    }
   }
 
   zeko::AudioRelay audio;
   zeko::OpenedMachine opened = OpenFrontEnd(options, block, audio);
-  if (!opened) return Fail(1, opened.error);
+  if (!opened) {
+    if (!score_notice.empty()) Fail(1, score_notice);
+    return Fail(1, opened.error);
+  }
   std::unique_ptr<Machine> machine = std::move(*opened.value);
+  if (!score_notice.empty()) machine->Tell(score_notice);
 
   zeko::SharedBlock next;
   try {
     auto game = std::make_unique<zeko::Game>(*machine, block);
-    if (!options.scores.empty()) zeko::KeepScores(*game, options.scores);
+    if (keep_scores) zeko::KeepScores(*game, options.scores, scores_writable);
     zeko::RunMain(*game);
     next = game->state.block;
   } catch (const zeko::FatalError& e) {

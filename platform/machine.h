@@ -3,7 +3,9 @@
 // behaves the same on every one of them.
 #pragma once
 
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/text_page.h"
@@ -45,6 +47,10 @@ class Machine {
   // Whether Ctrl+C ends the program here, as in a terminal or a window; a browser tab
   // ignores it and is simply closed. The help page says which.
   virtual bool EndsOnCtrlC() const { return true; }
+  // One line for the player about something beside the game (a high-score table that
+  // is not kept), said where it does not disturb the page: the terminal says it once
+  // it is given back, the window in its title too. Here: at once, on stderr.
+  virtual void Tell(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
  protected:
   TextPage page_;

@@ -1,6 +1,7 @@
 #include "platform/safe_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,18 +12,18 @@
 namespace zeko {
 namespace {
 
-std::string Reason(const char* what, int error) {
+std::string WithSystemReason(const char* what, int error) {
   return std::string(what) + " (" + std::strerror(error) + ")";
 }
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::filesystem::path& path, const void* bytes,
-                                std::size_t size, bool sync) {
+Status WriteFileAtomically(const std::filesystem::path& path, const void* bytes, std::size_t size,
+                           bool sync) {
   // mkostemp creates with O_EXCL: an existing name, a link included, is never opened.
   std::string temporary = path.string() + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return Reason("cannot be written", errno);
+  if (fd < 0) return Status::Failed(WithSystemReason("cannot be written", errno));
   // The file gets the mode an ordinary create would give it, not mkostemp's 0600.
   const mode_t mask = umask(0);
   umask(mask);
@@ -62,10 +63,48 @@ std::string WriteFileAtomically(const std::filesystem::path& path, const void* b
         close(dir);
       }
     }
-    return {};
+    return Status::Done();
   }
   unlink(temporary.c_str());
-  return Reason(what, failure);
+  return Status::Failed(WithSystemReason(what, failure));
+}
+
+Status CheckReplaceable(const std::filesystem::path& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode)) return Status::Done();
+    return Status::Failed(S_ISDIR(info.st_mode) ? "is not a file but a folder"
+                                                : "is not a regular file (a device or a pipe)");
+  }
+  const int why = errno;
+  if (why == ENOENT && lstat(path.c_str(), &info) == 0) {
+    return Status::Failed("is a link to nothing");
+  }
+  if (why == ENOENT) return Status::Done();
+  return Status::Failed(WithSystemReason("cannot be read", why));
+}
+
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                        const std::string& suffix) {
+  using Moved = Result<std::filesystem::path>;
+  for (int n = 1; n < 1000; ++n) {
+    std::filesystem::path aside = path.string() + "." + suffix;
+    if (n > 1) aside += "." + std::to_string(n);
+    // RENAME_NOREPLACE: a name taken meanwhile, a link included, is never replaced.
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      return Moved{aside, {}};
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS)
+      return Moved::Failed(WithSystemReason("cannot be moved aside", errno));
+    // A file system without RENAME_NOREPLACE: link takes a free name or fails.
+    if (link(path.c_str(), aside.c_str()) == 0) {
+      unlink(path.c_str());
+      return Moved{aside, {}};
+    }
+    if (errno != EEXIST) return Moved::Failed(WithSystemReason("cannot be moved aside", errno));
+  }
+  return Moved::Failed("cannot be moved aside (too many copies kept already)");
 }
 
 ReadResult ReadFileStart(const std::filesystem::path& path, std::size_t limit) {
@@ -74,12 +113,12 @@ ReadResult ReadFileStart(const std::filesystem::path& path, std::size_t limit) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     result.missing = errno == ENOENT;
-    result.error = Reason("cannot be read", errno);
+    result.error = WithSystemReason("cannot be read", errno);
     return result;
   }
   struct stat info {};
   if (fstat(fd, &info) != 0) {
-    result.error = Reason("cannot be read", errno);
+    result.error = WithSystemReason("cannot be read", errno);
   } else if (!S_ISREG(info.st_mode)) {
     result.error = S_ISDIR(info.st_mode) ? "is not a file but a folder"
                                          : "is not a regular file (a device or a pipe)";
@@ -90,7 +129,7 @@ ReadResult ReadFileStart(const std::filesystem::path& path, std::size_t limit) {
       const ssize_t got = read(fd, result.bytes.data() + have, limit - have);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
-        result.error = Reason("cannot be read", errno);
+        result.error = WithSystemReason("cannot be read", errno);
         break;
       }
       if (got == 0) break;

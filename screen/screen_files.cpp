@@ -55,8 +55,8 @@ void SaveScreen(Game& g, int slot) {
   const TextPage& page = g.machine.Page();
   const std::vector<uint8_t> bytes =
       EncodeScreenFile(SegmentOf(g.state.block), page.bytes.data(), page.bytes.size());
-  const std::string why = WriteFileAtomically(path, bytes.data(), bytes.size());
-  if (!why.empty()) throw FatalError(path.filename().string() + ": " + why);
+  const Status written = WriteFileAtomically(path, bytes.data(), bytes.size());
+  if (!written) throw FatalError(path.filename().string() + ": " + written.error);
 }
 
 }  // namespace zeko

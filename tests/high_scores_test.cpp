@@ -1,6 +1,7 @@
 #include "game/high_scores.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <fstream>
@@ -173,8 +174,10 @@ TEST(GameOver, AKeptTableShowsAnotherGamesWinnerAndLastsIntoTheNextRun) {
   const std::filesystem::path file = first.folder / "scores";
   // Both games start from the same file, then each enters its winner.
   for (EndRun* run : {&first, &second}) {
-    ASSERT_EQ(LoadScores(file, &run->s().block), "");
-    KeepScores(run->g(), file);
+    const Result<KeptTable> loaded = LoadScores(file, run->s().block);
+    ASSERT_TRUE(loaded) << loaded.error;
+    run->s().block = loaded.value->block;
+    KeepScores(run->g(), file, loaded.value->writable);
     run->s().Lamps = {0, 10, 0};
   }
   first.s().Score = {0, 1100, 0};
@@ -190,12 +193,54 @@ TEST(GameOver, AKeptTableShowsAnotherGamesWinnerAndLastsIntoTheNextRun) {
   EXPECT_EQ(second.Text(10, 27, 5), "PEKKA");
   EXPECT_EQ(second.Text(10, 45, 5), " 900 ");
 
-  SharedBlock next = LauncherBlock(kColourSegment);
-  ASSERT_EQ(LoadScores(file, &next), "");
+  const Result<KeptTable> loaded = LoadScores(file, LauncherBlock(kColourSegment));
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.value->notice, "");
+  const SharedBlock& next = loaded.value->block;
   EXPECT_EQ(next.HighScoreNames[1], "MAIJA");
   EXPECT_EQ(next.HighScorePoints[1], 1100);
   EXPECT_EQ(next.HighScoreNames[2], "PEKKA");
   EXPECT_EQ(next.HighScoreNames[3], "ZEKO 7000");
+}
+
+TEST(GameOver, TheWinnerIsShownAndTheReasonToldWhenTheTableCannotBeKept) {
+  const struct {
+    const char* what;
+    void (*spoil)(const std::filesystem::path& file);  // after the game loaded the file
+    const char* reason;
+  } cases[] = {
+      {"the file became a pipe",
+       [](const std::filesystem::path& file) {
+         std::filesystem::remove(file);
+         mkfifo(file.c_str(), 0644);
+       },
+       "pipe"},
+      {"its lock became a planted link",
+       [](const std::filesystem::path& file) {
+         std::filesystem::remove(file.string() + ".lock");
+         std::filesystem::create_symlink("/nowhere", file.string() + ".lock");
+       },
+       "lock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EndRun run;
+    const std::filesystem::path file = run.folder / "scores";
+    const Result<KeptTable> loaded = LoadScores(file, run.s().block);
+    ASSERT_TRUE(loaded) << loaded.error;
+    run.s().block = loaded.value->block;
+    KeepScores(run.g(), file, loaded.value->writable);
+    c.spoil(file);
+    run.s().Lamps = {0, 10, 0};
+    run.s().Score = {0, 1100, 0};
+    run.Type("Q");
+    GameOver(run.g());
+    EXPECT_EQ(run.Text(9, 27, 5), "MAIJA");
+    EXPECT_EQ(run.Text(9, 45, 6), " 1100 ");
+    ASSERT_EQ(run.machine.Told().size(), 1u);
+    EXPECT_NE(run.machine.Told()[0].find("MAIJA"), std::string::npos) << run.machine.Told()[0];
+    EXPECT_NE(run.machine.Told()[0].find(c.reason), std::string::npos) << run.machine.Told()[0];
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -21,6 +22,12 @@ class SimMachine : public Machine {
   void DirectWrite() override;
   void Sound(const Tone& tone) override;
   void Silence() override;
+  // Kept for the tests and kysreplay to look at, and said on stderr as well.
+  void Tell(const std::string& line) override {
+    told_.push_back(line);
+    Machine::Tell(line);
+  }
+  const std::vector<std::string>& Told() const { return told_; }
 
   // Moves virtual time on; the tick hook runs after every move.
   void Advance(int64_t microseconds);
@@ -38,6 +45,7 @@ class SimMachine : public Machine {
   int64_t elapsed_us_ = 0;
   int64_t write_debt_ns_ = 0;
   std::vector<Tone> notes_;
+  std::vector<std::string> told_;
   std::size_t notes_dropped_ = 0;
   std::function<void()> tick_;
 };

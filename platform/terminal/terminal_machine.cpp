@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -169,6 +170,10 @@ void TerminalMachine::Close() {
   RestoreTerminalModes();
   EndSession();
   if (!saved_ctype_.empty()) std::setlocale(LC_CTYPE, saved_ctype_.c_str());
+  for (const std::string& line : told_) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+  }
+  told_.clear();
 }
 
 void TerminalMachine::CheckSignals() {

@@ -49,6 +49,8 @@ class TerminalMachine : public Machine {
   void Flush();
   // Frames that changed the screen so far (for measurements).
   uint64_t FramesDrawn() const override { return frames_; }
+  // Kept until the terminal is given back, then written to stderr.
+  void Tell(const std::string& line) override { told_.push_back(line); }
 
  private:
   explicit TerminalMachine(const TerminalOptions& options);
@@ -78,6 +80,7 @@ class TerminalMachine : public Machine {
   std::string saved_ctype_;   // the locale's character type, when it had to change
   TerminalKeyDecoder decoder_;
   std::vector<TerminalKey> decoded_;
+  std::vector<std::string> told_;  // lines to say once the terminal is given back
   std::string typeahead_;      // typed while the start-up asked the terminal a question
   bool console_ = false;       // a Linux virtual console: its Caps Lock can be read
   bool console_caps_ = false;  // the console's Caps Lock as last seen

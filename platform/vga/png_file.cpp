@@ -69,8 +69,8 @@ Status WritePng(const std::filesystem::path& path, const Image& image) {
   Chunk(out, "IDAT", packed);
   Chunk(out, "IEND", "");
 
-  const std::string why = WriteFileAtomically(path, out.data(), out.size());
-  if (!why.empty()) return Status::Failed(path.string() + ": " + why);
+  const Status written = WriteFileAtomically(path, out.data(), out.size());
+  if (!written) return Status::Failed(path.string() + ": " + written.error);
   return Status::Done();
 }
 

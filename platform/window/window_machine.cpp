@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,6 +160,14 @@ class WindowMachine : public Machine {
 
   void Sound(const Tone& tone) override { sound_.Play(tone); }
   void Silence() override { sound_.Silence(); }
+  // The title keeps the line (the last one told) for as long as the window is open.
+  void Tell(const std::string& line) override {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    told_ = line;
+    title_until_ = 0;
+    SDL_SetWindowTitle(window_, Title().c_str());
+  }
+  std::string Title() const { return told_.empty() ? options_.title : options_.title + " - " + told_; }
 
   uint64_t FramesDrawn() const override { return frames_; }
 
@@ -234,7 +243,7 @@ class WindowMachine : public Machine {
   void MaybeFrame(double now) {
     if (now - last_frame_ < kFrameSeconds) return;
     if (title_until_ > 0 && now >= title_until_) {
-      SDL_SetWindowTitle(window_, options_.title.c_str());
+      SDL_SetWindowTitle(window_, Title().c_str());
       title_until_ = 0;
     }
     last_slot_ = now;
@@ -293,6 +302,7 @@ class WindowMachine : public Machine {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPicture> picture_;
   double title_until_ = 0;  // the title tells where a screenshot went until then
+  std::string told_;        // the last line told, kept in the title
   uint64_t shown_generation_ = ~uint64_t{0};
   bool input_arrived_ = false;  // a key came since the last wait
   bool dirty_ = true;

@@ -63,9 +63,9 @@ int Compile(const std::string& source_path, const std::string& output_path) {
   if (!compiled.ok()) return 1;
   const std::vector<uint8_t> file = zeko::picture::PictureFile(compiled.cells);
   // Written beside the target and renamed, so a failed build never leaves half a picture.
-  const std::string why = zeko::WriteFileAtomically(output_path, file.data(), file.size());
-  if (!why.empty()) {
-    std::cerr << output_path << ": " << why << "\n";
+  const zeko::Status written = zeko::WriteFileAtomically(output_path, file.data(), file.size());
+  if (!written) {
+    std::cerr << output_path << ": " << written.error << "\n";
     return 1;
   }
   return 0;
