@@ -109,11 +109,24 @@ std::string ExecWithBlock(int program_fd, const std::string& name, const SharedB
   return Exec(name, program_fd, block, words);
 }
 
-int LockGameFolder(const std::filesystem::path& folder, int inherited, std::string* error) {
-  // A folder that cannot be opened or locked at all (a file system without locks) is
-  // played in unlocked rather than not at all.
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
+Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inherited) {
+  using Locked = Result<FolderLock>;
+  // A file in the folder, so that a folder one may write but not read (mode 0311) is
+  // locked as well; where no file can be made the folder itself, opened to read.
+  const std::filesystem::path file = folder / kGameLockName;
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EACCES) fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::error_code ec;
+  std::string shown = std::filesystem::canonical(folder, ec).string();
+  if (ec) shown = folder.string();
+  if (fd < 0) {
+    const std::string why = std::strerror(errno);
+    return Locked{FolderLock{-1, Tr("cannot lock the game folder {1} ({2}): another game "
+                                    "started there would overwrite this one's saved screens",
+                                    {shown, why})},
+                  {}};
+  }
   // A restart hands its lock over; anything else under that number is not ours to keep.
   struct stat mine = {};
   struct stat handed = {};
@@ -122,22 +135,24 @@ int LockGameFolder(const std::filesystem::path& folder, int inherited, std::stri
       flock(inherited, LOCK_EX | LOCK_NB) == 0) {
     close(fd);
     fcntl(inherited, F_SETFD, FD_CLOEXEC);
-    return inherited;
+    return Locked{FolderLock{inherited, ""}, {}};
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int why = errno;
     close(fd);
-    std::error_code ec;
-    const std::filesystem::path shown = std::filesystem::canonical(folder, ec);
     if (why == EWOULDBLOCK) {
-      *error =
+      return Locked::Failed(
           Tr("another game is running in {1}: finish that one first, or start this one in "
              "another folder",
-             {shown.string()});
+             {shown}));
     }
-    return -1;
+    // A file system without locks: played in unlocked rather than not at all.
+    return Locked{FolderLock{-1, Tr("cannot lock the game folder {1} ({2}): another game "
+                                    "started there would overwrite this one's saved screens",
+                                    {shown, std::strerror(why)})},
+                  {}};
   }
-  return fd;
+  return Locked{FolderLock{fd, ""}, {}};
 }
 
 }  // namespace zeko

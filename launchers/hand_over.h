@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/result.h"
 #include "shared/shared_block.h"
 
 namespace zeko {
@@ -31,11 +32,20 @@ std::string ExecWithBlock(const std::filesystem::path& program, const SharedBloc
 std::string ExecWithBlock(int program_fd, const std::string& name, const SharedBlock& block,
                           const std::vector<std::string>& arguments, int lock_fd = -1);
 
+// The lock file a game holds in its folder (kGameLockName), which need not be readable.
+inline constexpr const char* kGameLockName = ".zeko7000.lock";
+
+struct FolderLock {
+  int fd = -1;         // the lock's descriptor; -1: the game plays unlocked
+  std::string notice;  // why the folder could not be locked (one line), or empty
+};
+
 // One game at a time in a folder: the snapshot files of two would overwrite each other.
-// Locks `folder` for this process and the programs it becomes; `inherited` is the lock
-// handed over by a restart (--lock-fd), or -1. Returns the lock's descriptor; -1 with
-// *error set to one line when another game holds the folder; -1 alone when the folder
-// cannot be locked at all.
-int LockGameFolder(const std::filesystem::path& folder, int inherited, std::string* error);
+// Locks `folder` for this process and the programs it becomes, through a file in it
+// (the folder itself where none can be made: a folder only to read); `inherited` is the
+// lock handed over by a restart (--lock-fd), or -1. The error, one line, is another
+// game holding the folder; a folder that cannot be locked at all is played in unlocked,
+// with the notice saying so.
+Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inherited);
 
 }  // namespace zeko

@@ -105,9 +105,9 @@ int main(int argc, char** argv) {
   // Held from the start, so menu choice 3 starts this very program even after the file
   // on disk has been replaced.
   const int self = zeko::OpenSelfExecutable();
-  std::string error;
-  const int lock = zeko::LockGameFolder(".", options.lock_fd, &error);
-  if (!error.empty()) return Fail(1, error);
+  const zeko::Result<zeko::FolderLock> locked = zeko::LockGameFolder(".", options.lock_fd);
+  if (!locked) return Fail(1, locked.error);
+  const int lock = locked.value->fd;
 
   // Whatever keeps the table from being kept is said once the display is given back
   // (and in the window's title): said now, the game's screen would cover it.
@@ -129,10 +129,12 @@ int main(int argc, char** argv) {
   zeko::AudioRelay audio;
   zeko::OpenedMachine opened = OpenFrontEnd(options, block, audio);
   if (!opened) {
+    if (!locked.value->notice.empty()) Fail(1, locked.value->notice);
     if (!score_notice.empty()) Fail(1, score_notice);
     return Fail(1, opened.error);
   }
   std::unique_ptr<Machine> machine = std::move(*opened.value);
+  if (!locked.value->notice.empty()) machine->Tell(locked.value->notice);
   if (!score_notice.empty()) machine->Tell(score_notice);
 
   zeko::SharedBlock next;

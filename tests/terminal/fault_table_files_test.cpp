@@ -175,31 +175,54 @@ TEST(FaultTable, ASaveNeverWritesThroughALinkPlantedInTheFolder) {
 }
 
 TEST(FaultTable, ASecondGameInTheSameFolderIsTurnedAwayAndTheFirstPlaysOn) {
-  const fs::path folder = GameFolder("twice");
-  PtyTerminal first;
-  first.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
-  ASSERT_TRUE(first.WaitFor([&] { return TitleShown(first); }));
-  auto expect_turned_away = [&] {
-    const fs::path err = Scratch("err") / "stderr";
-    PtyTerminal second;
-    second.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string(), err.string());
-    EXPECT_TRUE(ExitedWith(second.WaitExit(), 1));
-    ExpectTerminalGivenBack(second);
-    const std::vector<std::string> lines = Lines(err);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("another game is running in " + folder.string()), std::string::npos)
-        << lines[0];
+  const struct {
+    const char* what;
+    fs::perms mode;
+    bool unprivileged;  // as the folder's owner, not root (who reads every folder)
+  } folders[] = {
+      {"an ordinary folder", fs::perms::all, false},
+      // Nothing in the lock may need to read the folder.
+      {"a folder one may write but not read (0311)",
+       fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+           fs::perms::others_exec,
+       true},
   };
-  expect_turned_away();
-  first.Type(" ");
-  ASSERT_TRUE(first.WaitFor([&] { return MenuShown(first); }));
-  first.Type("3");  // the restart keeps the folder
-  ASSERT_TRUE(first.WaitFor([&] { return !MenuShown(first) && TitleShown(first); }));
-  expect_turned_away();
-  first.Type(" ");
-  EXPECT_TRUE(first.WaitFor([&] { return MenuShown(first); }));
-  first.Signal(SIGTERM);
-  EXPECT_TRUE(KilledBy(first.WaitExit(), SIGTERM));
+  for (const auto& f : folders) {
+    SCOPED_TRACE(f.what);
+    const fs::path folder = GameFolder("twice");
+    const auto run = [&](std::vector<std::string> argv) {
+      return f.unprivileged ? Unprivileged(std::move(argv)) : argv;
+    };
+    if (f.unprivileged && geteuid() == 0) {
+      ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(folder, f.mode);
+    PtyTerminal first;
+    first.Start(run({ZEKO_KYSMAIN, "--mute"}), kUtf8, folder.string());
+    ASSERT_TRUE(first.WaitFor([&] { return TitleShown(first); }));
+    auto expect_turned_away = [&] {
+      const fs::path err = Scratch("err") / "stderr";
+      PtyTerminal second;
+      second.Start(run({ZEKO_KYSMAIN, "--mute"}), kUtf8, folder.string(), err.string());
+      EXPECT_TRUE(ExitedWith(second.WaitExit(), 1));
+      ExpectTerminalGivenBack(second);
+      const std::vector<std::string> lines = Lines(err);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find("another game is running in " + folder.string()), std::string::npos)
+          << lines[0];
+    };
+    expect_turned_away();
+    first.Type(" ");
+    ASSERT_TRUE(first.WaitFor([&] { return MenuShown(first); }));
+    first.Type("3");  // the restart keeps the folder
+    ASSERT_TRUE(first.WaitFor([&] { return !MenuShown(first) && TitleShown(first); }));
+    expect_turned_away();
+    first.Type(" ");
+    EXPECT_TRUE(first.WaitFor([&] { return MenuShown(first); }));
+    first.Signal(SIGTERM);
+    EXPECT_TRUE(KilledBy(first.WaitExit(), SIGTERM));
+    fs::permissions(folder, fs::perms::all);
+  }
 }
 
 TEST(FaultTable, AFileSizeLimitEndsAtTheSaveWithOneLineAndKeepsTheOldSnapshot) {
@@ -213,8 +236,8 @@ TEST(FaultTable, AFileSizeLimitEndsAtTheSaveWithOneLineAndKeepsTheOldSnapshot) {
       << lines[0];
   std::ifstream kept(folder / "SCRBC 1", std::ios::binary);
   EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(kept), {}), FixtureFile());
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5)
-      << "no temporary file is left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6)
+      << "no temporary file is left (the pictures, the snapshot and the game's lock)";
 }
 
 TEST(FaultTable, AFailedReplaceNamesTheRealReason) {
