@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace zeko {
@@ -50,6 +52,32 @@ TEST(AudioRelay, SilenceDropsTheNotesHeldSoFar) {
   go.set_value();
   relay.Close();
   EXPECT_EQ(heard, (std::vector<double>{2}));
+}
+
+// Sound is optional: an opening that fails in any way leaves the game silent, with
+// nothing held for a device that never comes, and never ends the program.
+TEST(AudioRelay, AnOpeningThatFailsInAnyWayIsSilence) {
+  const struct {
+    const char* what;
+    std::unique_ptr<AudioOutput> (*open)();
+  } cases[] = {
+      {"no device", [] { return std::unique_ptr<AudioOutput>(); }},
+      {"no thread for the device",
+       []() -> std::unique_ptr<AudioOutput> {
+         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+       }},
+      {"no memory", []() -> std::unique_ptr<AudioOutput> { throw std::bad_alloc(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioRelay relay;
+    relay.OpenInBackground(c.open);
+    relay.Close();
+    relay.Play(At(1));  // nothing to play it on, nothing kept for later
+    relay.Silence();
+    relay.OpenInBackground(c.open);  // a second try (a restart) is as quiet
+    relay.Close();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -326,10 +327,15 @@ std::unique_ptr<AudioOutput> OpenAlsaAudio(AudioClock clock) {
   // Sound servers' client libraries print while they look for a server; stderr goes
   // nowhere while the caller waits (never beyond: this is the calling thread).
   QuietStderr quiet;
-  std::thread writer([player, opening] {
-    LeaveSignalsToTheGame();
-    player->Run(*opening);
-  });
+  std::thread writer;
+  try {
+    writer = std::thread([player, opening] {
+      LeaveSignalsToTheGame();
+      player->Run(*opening);
+    });
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread to feed the device (a thread limit): no sound
+  }
   if (opening->Wait() == DeviceOpening::State::Failed) {
     writer.join();
     return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_relay.h"
 
+#include <exception>
+
 #include "platform/background_thread.h"
 
 namespace zeko {
@@ -10,10 +12,22 @@ void AudioRelay::OpenInBackground(std::function<std::unique_ptr<AudioOutput>()> 
     std::lock_guard lock(mutex_);
     settled_ = false;
   }
-  opener_ = std::thread([this, open = std::move(open)] {
-    LeaveSignalsToTheGame();
-    Attach(open());
-  });
+  // Sound is optional: a thread that cannot start (a thread or memory limit, as in a
+  // container) or an opening that fails in any way leaves the game silent, never ended.
+  try {
+    opener_ = std::thread([this, open = std::move(open)] {
+      LeaveSignalsToTheGame();
+      std::unique_ptr<AudioOutput> output;
+      try {
+        output = open();
+      } catch (...) {
+        output = nullptr;
+      }
+      Attach(std::move(output));
+    });
+  } catch (const std::exception&) {
+    Attach(nullptr);
+  }
 }
 
 void AudioRelay::Close() {

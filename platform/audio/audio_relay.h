@@ -22,6 +22,7 @@ class AudioRelay : public AudioOutput {
   AudioRelay& operator=(const AudioRelay&) = delete;
 
   // Runs `open` on a thread of its own; what it returns (nullptr: no sound) takes over.
+  // No thread, or an `open` that throws, is no sound.
   void OpenInBackground(std::function<std::unique_ptr<AudioOutput>()> open);
   // Waits for the opening, then drops the output (the device closes).
   void Close();

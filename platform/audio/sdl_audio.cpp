@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -115,10 +116,14 @@ std::unique_ptr<AudioOutput> OpenSdlAudio(AudioClock clock) {
   QuietStderr quiet;
   // The thread owns a share of the player: if the output is dropped before the device
   // opens, the last share closes it.
-  std::thread([player, opening] {
-    LeaveSignalsToTheGame();
-    opening->Settle(player->Open());
-  }).detach();
+  try {
+    std::thread([player, opening] {
+      LeaveSignalsToTheGame();
+      opening->Settle(player->Open());
+    }).detach();
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread to open it on (a thread limit): no sound
+  }
   if (opening->Wait() == DeviceOpening::State::Failed) return nullptr;
   return std::make_unique<SdlAudio>(std::move(player));
 }

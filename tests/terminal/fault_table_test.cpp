@@ -105,6 +105,35 @@ TEST(FaultTable, WithoutASoundCardTheGamePlaysSilentlyOnACleanScreen) {
   EXPECT_TRUE(Lines(err).empty()) << Lines(err).front();
 }
 
+TEST(FaultTable, WithoutAThreadForTheSoundTheGamePlaysSilently) {
+  // A thread limit (a container's) as an ordinary user: root has none. One task leaves
+  // no thread to open the sound on; two leave none for ALSA's writer.
+  if (geteuid() != 0 && getuid() == 0) GTEST_SKIP() << "needs an ordinary user or root";
+  for (const char* limit : {"1", "2"}) {
+    SCOPED_TRACE(std::string("ulimit -u ") + limit);
+    const fs::path folder = GameFolder("threads");
+    const fs::path conf = folder / "alsa.conf";
+    test::WriteAlsaFileDevice(conf, folder / "alsa.raw");
+    Env env = kUtf8;
+    env["ALSA_CONFIG_PATH"] = conf.string();
+    std::vector<std::string> argv = Unprivileged({ZEKO_KYSMAIN});
+    const std::string program = argv.back();
+    argv.pop_back();
+    argv.insert(argv.end(), {"/bin/bash", "-c",
+                             std::string("ulimit -u ") + limit + " && exec \"$0\"", program});
+    const fs::path err = Scratch("err") / "stderr";
+    PtyTerminal t;
+    t.Start(argv, env, folder.string(), err.string());
+    ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+    t.Type(" ");
+    EXPECT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+    t.Signal(SIGTERM);
+    EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+    EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+    EXPECT_TRUE(Lines(err).empty()) << Lines(err).front();
+  }
+}
+
 TEST(FaultTable, TheTerminalPlaysThroughAlsaUnlessSdlIsAskedFor) {
   // ALSA's default device is a file here; SDL's disk driver writes one too. The title
   // tune goes to exactly one of them.
