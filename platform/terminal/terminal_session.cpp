@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <exception>
 
 #include "platform/background_thread.h"
@@ -210,20 +211,47 @@ void RequestEnd(int sig) {
   if (g_signal == 0) g_signal = sig;
 }
 
+namespace {
+
+volatile sig_atomic_t g_probe_signal = 0;
+void OnProbeSignal(int sig) {
+  if (g_probe_signal == 0) g_probe_signal = sig;
+}
+
+}  // namespace
+
 // Writes one and reads back the cursor position: the column after the letter tells.
+// The wait runs before the session's handlers: its own note every ending signal, and
+// with ISIG off Ctrl+C comes as a byte; either way the terminal is given back first.
 std::optional<bool> ProbeUtf8(std::string* typeahead) {
   if (!g_have_termios) return std::nullopt;
   struct termios quiet = g_saved_termios;
-  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return std::nullopt;
+  g_probe_signal = 0;
+  struct sigaction noted {};
+  noted.sa_handler = OnProbeSignal;
+  sigemptyset(&noted.sa_mask);  // no SA_RESTART: the poll wakes at once
+  struct sigaction old[std::size(kQuitSignals)];
+  for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) {
+    sigaction(kQuitSignals[i], &noted, &old[i]);
+  }
+  const auto put_back = [&old] {
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) {
+      sigaction(kQuitSignals[i], &old[i], nullptr);
+    }
+  };
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) {
+    put_back();
+    return std::nullopt;
+  }
   static constexpr char kAsk[] = "\r\xC3\xA4\x1b[6n";
   std::optional<bool> answer;
   std::string got;
   if (write(STDOUT_FILENO, kAsk, sizeof kAsk - 1) == static_cast<ssize_t>(sizeof kAsk - 1)) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!answer && std::chrono::steady_clock::now() < give_up) {
+    while (!answer && g_probe_signal == 0 && std::chrono::steady_clock::now() < give_up) {
       struct pollfd input {
         STDIN_FILENO, POLLIN, 0
       };
@@ -232,6 +260,10 @@ std::optional<bool> ProbeUtf8(std::string* typeahead) {
       const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
       if (n <= 0) break;
       got.append(buffer, static_cast<std::size_t>(n));
+      if (got.find('\x03') != std::string::npos) {  // Ctrl+C, typed or inside the answer
+        g_probe_signal = SIGINT;
+        break;
+      }
       // The answer is ESC [ row ; column R; the column after the letter tells.
       for (std::size_t at = got.find("\x1b["); at != std::string::npos;
            at = got.find("\x1b[", at + 1)) {
@@ -245,10 +277,14 @@ std::optional<bool> ProbeUtf8(std::string* typeahead) {
     }
   }
   *typeahead += got;
-  static constexpr char kWipe[] = "\r   \r";
+  // Blanks over whatever a terminal that did not understand the question showed of it
+  // ("ä^[[6n" at most), and the line cleared where that is understood.
+  static constexpr char kWipe[] = "\r          \r\x1b[K";
   ssize_t unused = write(STDOUT_FILENO, kWipe, sizeof kWipe - 1);
   (void)unused;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  put_back();
+  if (g_probe_signal != 0) DieBySignal(g_probe_signal);
   return answer;
 }
 

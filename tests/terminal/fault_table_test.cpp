@@ -85,6 +85,47 @@ TEST(FaultTable, SignalsAtEveryKindOfMomentGiveTheTerminalBack) {
   }
 }
 
+TEST(FaultTable, TheStartUpQuestionToTheTerminalGivesItBackWhateverEndsIt) {
+  // In a C locale the game asks the terminal whether it shows UTF-8 and waits up to a
+  // second for an answer that this terminal never gives.
+  const Env c_locale = {{"TERM", "xterm-256color"}, {"LANG", "C"}, {"LC_ALL", "C"}};
+  const struct {
+    const char* what;
+    int sig;            // sent while the game waits; 0: none
+    const char* typed;  // typed while it waits
+    int ends_by;        // the signal that ends the game
+  } cases[] = {
+      {"Ctrl+C as a signal", SIGINT, "", SIGINT},
+      {"SIGTERM", SIGTERM, "", SIGTERM},
+      {"SIGHUP", SIGHUP, "", SIGHUP},
+      {"Ctrl+C typed", 0, "\x03", SIGINT},
+      {"0x03 inside an answer", 0, "\x1b[1;\x03", SIGINT},
+      {"no answer at all", 0, "", SIGTERM},  // ended once the title shows
+  };
+  const auto asked = [](PtyTerminal& t) { return t.Output().find("\x1b[6n") != std::string::npos; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = GameFolder("query");
+    PtyTerminal t;
+    t.Answering(false);
+    t.Start({ZEKO_KYSMAIN, "--mute"}, c_locale, folder.string());
+    ASSERT_TRUE(t.WaitFor([&] { return asked(t); }));
+    const bool during = c.sig != 0 || c.typed[0] != '\0';
+    if (c.sig != 0) t.Signal(c.sig);
+    t.Type(c.typed);
+    if (!during) {
+      ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+      t.Signal(SIGTERM);
+    }
+    EXPECT_TRUE(KilledBy(t.WaitExit(), c.ends_by));
+    EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+    // Ended during the question, nothing of it is left on the screen.
+    if (during) {
+      EXPECT_EQ(t.RowUtf8(1).find_first_not_of(' '), std::string::npos) << t.RowUtf8(1);
+    }
+  }
+}
+
 TEST(FaultTable, WithoutASoundCardTheGamePlaysSilentlyOnACleanScreen) {
   // This machine has no sound card: the audio back end's complaints must not reach the
   // screen, and the game must start and go on as if muted.

@@ -48,7 +48,13 @@ PtyTerminal::PtyTerminal(int rows, int columns, bool utf8) : rows_(rows), column
   tcgetattr(slave_, &before_);
   vt_ = vterm_new(rows, columns);
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
-  vterm_output_set_callback(vt_, WriteBack, &master_);
+  vterm_output_set_callback(
+      vt_,
+      [](const char* bytes, size_t length, void* user) {
+        auto* self = static_cast<PtyTerminal*>(user);
+        if (self->answering_) WriteBack(bytes, length, &self->master_);
+      },
+      this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_reset(screen_, 1);
 }

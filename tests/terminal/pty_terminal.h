@@ -53,6 +53,9 @@ class PtyTerminal {
   pid_t Pid() const { return child_; }
 
   void Type(const std::string& bytes);
+  // false: the terminal never answers the program's questions (the cursor position),
+  // as some terminals and slow links do not.
+  void Answering(bool on) { answering_ = on; }
   void Resize(int rows, int columns);
   void Signal(int sig);
 
@@ -78,6 +81,7 @@ class PtyTerminal {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string output_;
+  bool answering_ = true;
 };
 
 // Wait status helpers.
