@@ -19,6 +19,7 @@
 
 #include "platform/terminal/terminal_look.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/terminal/terminal_size.h"
 #include "platform/messages/translation.h"
 #include "platform/vga_palette.h"
 
@@ -92,6 +93,7 @@ Status TerminalMachine::Start() {
   }
   decoder_ = TerminalKeyDecoder(terminal_utf8);
 
+  ClampTerminalSizeForCurses();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     ForgetTerminalModes();
@@ -295,13 +297,18 @@ void TerminalMachine::RenderIfDue() {
 
 void TerminalMachine::HandleResize() {
   if (!open_) return;
-  too_small_ = LINES < kRows || COLS < kColumns;
+  const TerminalSize reported = ReportedTerminalSize();
+  too_small_ = reported.Absurd() || LINES < kRows || COLS < kColumns;
   erase();
   shown_valid_ = false;
   if (too_small_) {
     const std::string notice =
-        Tr("ZEKO 7000 needs a terminal of at least 80x25 (this one is {1}x{2})",
-           {std::to_string(COLS), std::to_string(LINES)});
+        reported.Absurd()
+            ? Tr("ZEKO 7000 cannot use a terminal of {1}x{2}: at most {3}x{4}",
+                 {std::to_string(reported.width), std::to_string(reported.height),
+                  std::to_string(kMaxTerminalColumns), std::to_string(kMaxTerminalRows)})
+            : Tr("ZEKO 7000 needs a terminal of at least 80x25 (this one is {1}x{2})",
+                 {std::to_string(COLS), std::to_string(LINES)});
     attrset(look_.colours != 0 ? COLOR_PAIR(look_.PairOf(7, 0)) : A_NORMAL);
     mvaddnstr(0, 0, notice.c_str(), COLS);
     attrset(A_NORMAL);

@@ -254,6 +254,41 @@ TEST(FaultTable, ShrinkingTheTerminalMidGameShowsANoticeAndThePageComesBackWhole
   EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
 }
 
+TEST(FaultTable, AnAbsurdTerminalSizeIsRefusedWithANoticeUntilItIsSane) {
+  const struct {
+    int rows;
+    int columns;
+    bool at_start;
+  } sizes[] = {
+      {25, 65535, false},
+      {65535, 80, false},
+      {10000, 10000, false},
+      {5000, 5000, true},
+  };
+  for (const auto& size : sizes) {
+    const std::string shown = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    SCOPED_TRACE(shown);
+    const fs::path folder = GameFolder("absurd");
+    PtyTerminal t;
+    if (size.at_start) t.ReportSize(size.rows, size.columns);
+    t.Start({ZEKO_KYSMAIN, "--mute"}, kUtf8, folder.string());
+    if (!size.at_start) {
+      ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+      t.ReportSize(size.rows, size.columns);
+      t.Signal(SIGWINCH);
+    }
+    EXPECT_TRUE(t.WaitFor([&] { return t.RowUtf8(1).find(shown) != std::string::npos; }))
+        << t.RowUtf8(1);
+    t.Type(" ");  // keys are still read: the game goes on behind the notice
+    t.ReportSize(25, 80);
+    t.Signal(SIGWINCH);
+    EXPECT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+    t.Signal(SIGINT);
+    EXPECT_TRUE(KilledBy(t.WaitExit(), SIGINT));
+    EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+  }
+}
+
 TEST(FaultTable, MenuChoice3RestartsEvenAfterTheProgramFileWasReplaced) {
   const fs::path folder = GameFolder("upgrade");
   const fs::path bin = Scratch("upgrade_bin") / "kysmain";

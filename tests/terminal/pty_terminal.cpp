@@ -164,6 +164,13 @@ void PtyTerminal::Hangup() {
   master_ = -1;
 }
 
+void PtyTerminal::ReportSize(int rows, int columns) {
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void PtyTerminal::Resize(int rows, int columns) {
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);

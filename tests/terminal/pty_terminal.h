@@ -57,6 +57,9 @@ class PtyTerminal {
   // as some terminals and slow links do not.
   void Answering(bool on) { answering_ = on; }
   void Resize(int rows, int columns);
+  // Only the size the program reads (TIOCSWINSZ) changes, not the emulator's: for
+  // sizes no emulator should allocate. Before Start, the size the program starts in.
+  void ReportSize(int rows, int columns);
   void Signal(int sig);
 
   ScreenCell Cell(int row, int column);  // 1-based
