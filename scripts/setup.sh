@@ -142,3 +142,13 @@ zeko_build_game() {
   fi
   zeko_build_targets "$1" "$label" zeko_programs
 }
+
+# zeko_state_folder: where the high-score table lasts between games, the folder the
+# installed zeko7000 uses. A relative XDG_STATE_HOME is invalid and ignored, as the
+# XDG rules say: it would name a folder wherever the player happens to stand.
+zeko_state_folder() {
+  case "${XDG_STATE_HOME:-}" in
+    /*) printf '%s\n' "$XDG_STATE_HOME/zeko7000" ;;
+    *) printf '%s\n' "$HOME/.local/state/zeko7000" ;;
+  esac
+}
