@@ -10,22 +10,13 @@
 
 #include "platform/terminal/terminal_machine.h"
 #include "platform/terminal/terminal_session.h"
-#include "platform/terminal/terminal_size.h"
 
 namespace zeko {
 
 void TerminalMachine::ReadInput() {
   const double now = Now();
   last_poll_ = now;
-  // This read takes a resize, as ncurses reports it; ncurses reads the size clamped.
-  if (TakeResize()) {
-    const TerminalSize size = ClampTerminalSizeForCurses();
-    // A resize ncurses had already taken, in the reads before, read the size as it was.
-    if (size.height > 0 && (size.height != LINES || size.width != COLS)) {
-      resizeterm(size.height, size.width);
-      HandleResize();
-    }
-  }
+  TakeResize();  // this read takes it, as ncurses reports it
   for (const char c : typeahead_) decoder_.Feed(static_cast<uint8_t>(c), now, decoded_);
   typeahead_.clear();
   int key;

@@ -297,6 +297,12 @@ void TerminalMachine::RenderIfDue() {
 
 void TerminalMachine::HandleResize() {
   if (!open_) return;
+  // ncurses read the size from LINES and COLUMNS (ClampTerminalSizeForCurses), which
+  // may be a resize behind: a resize it took while they still held the last size.
+  const TerminalSize size = ClampTerminalSizeForCurses();
+  if (size.height > 0 && (size.height != LINES || size.width != COLS)) {
+    resize_term(size.height, size.width);
+  }
   const TerminalSize reported = ReportedTerminalSize();
   too_small_ = reported.Absurd() || LINES < kRows || COLS < kColumns;
   erase();

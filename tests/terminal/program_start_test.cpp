@@ -214,6 +214,7 @@ TEST(ProgramStart, SignalToKysmainRestoresTheTerminalAndLeavesWholeSnapshots) {
     EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
     for (const auto& entry : fs::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
+      if (name == kGameLockName) continue;  // the game folder's lock, empty
       EXPECT_TRUE(name.rfind("SC", 0) == 0 && fs::file_size(entry.path()) == file.size())
           << name << " " << fs::file_size(entry.path());
     }
