@@ -225,6 +225,47 @@ TEST(FaultTable, ASecondGameInTheSameFolderIsTurnedAwayAndTheFirstPlaysOn) {
   }
 }
 
+TEST(FaultTable, AScoreFileThatCannotBeKeptIsSaidOnceTheTerminalIsGivenBack) {
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& file);
+    const char* reason;
+  } cases[] = {
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, "pipe"},
+      {"notes",
+       [](const fs::path& f) {
+         Write(f, {'n', 'o', 't', 'e', 's', '\n'});
+       },
+       "not a high-score table"},
+      {"in a folder that is gone", [](const fs::path&) {}, "No such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = GameFolder("kept");
+    const fs::path file = std::string(c.what) == "in a folder that is gone"
+                              ? Scratch("scores") / "gone" / "scores"
+                              : Scratch("scores") / "scores";
+    c.make(file);
+    const auto before = fs::symlink_status(file).type();
+    const fs::path err = Scratch("err") / "stderr";
+    PtyTerminal t;
+    t.Start({ZEKO_KYSMAIN, "--mute", "--scores", file.string()}, kUtf8, folder.string(),
+            err.string());
+    ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
+    EXPECT_TRUE(Lines(err).empty()) << "said behind the game's screen";
+    t.Type("\x03");
+    EXPECT_TRUE(KilledBy(t.WaitExit(), SIGINT));
+    ExpectTerminalGivenBack(t);
+    const std::vector<std::string> lines = Lines(err);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("high scores"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    EXPECT_EQ(fs::symlink_status(file).type(), before);
+    EXPECT_FALSE(fs::exists(file.string() + ".lock"));
+  }
+}
+
 TEST(FaultTable, AFileSizeLimitEndsAtTheSaveWithOneLineAndKeepsTheOldSnapshot) {
   const fs::path folder = GameFolder("ulimit");
   Write(folder / "SCRBC 1", FixtureFile());
