@@ -52,12 +52,15 @@ Result<int, LockProblem> TakeLock(const fs::path& file) {
   using Taken = Result<int, LockProblem>;
   const std::string lock = Lock(file);
   int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  // A lock that exists is enough read-only (a read-only file system).
-  if (fd < 0 && errno != ENOENT && errno != ELOOP) {
+  int failure = errno;
+  // A lock that exists is enough read-only (a read-only file system); where there is
+  // none, the first reason is the one to tell.
+  if (fd < 0 && failure != ENOENT && failure != ELOOP) {
     fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) failure = errno;
   }
   if (fd < 0) {
-    const std::string why = std::strerror(errno);
+    const std::string why = std::strerror(failure);
     return Taken::Failed({false, Tr("cannot open the lock of {1}: {2}", {file.string(), why})});
   }
   struct stat info {};

@@ -90,6 +90,7 @@ Result<std::filesystem::path> MoveAside(const std::filesystem::path& path,
   for (int n = 1; n < 1000; ++n) {
     std::filesystem::path aside = path.string() + "." + suffix;
     if (n > 1) aside += "." + std::to_string(n);
+#ifdef RENAME_NOREPLACE
     // RENAME_NOREPLACE: a name taken meanwhile, a link included, is never replaced.
     if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
       return Moved{aside, {}};
@@ -97,6 +98,7 @@ Result<std::filesystem::path> MoveAside(const std::filesystem::path& path,
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS)
       return Moved::Failed(WithSystemReason("cannot be moved aside", errno));
+#endif
     // A file system without RENAME_NOREPLACE: link takes a free name or fails.
     if (link(path.c_str(), aside.c_str()) == 0) {
       unlink(path.c_str());

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -494,6 +495,23 @@ TEST_F(ScoreStore, AFailedSaveKeepsTheOldTableAndSaysWhy) {
     EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
     EXPECT_EQ(out.substr(out.rfind('|') + 1), table);  // the file keeps the old table
   }
+}
+
+TEST_F(ScoreStore, OnAReadOnlyFileSystemTheTableIsShownWithTheRealReason) {
+  const std::string table = FormatScoreFile(Table({{"LIISA", 500}}));
+  const std::string out = InChild([&]() -> std::string {
+    if (!MountTmpfs(folder_, "size=64k")) return "skip";
+    Put(file_, table);  // no lock beside it, and none can be made
+    if (mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      return "skip";
+    }
+    const Result<KeptTable> loaded = LoadScores(file_, LauncherBlock(kColourSegment));
+    if (!loaded) return "error: " + loaded.error;
+    return loaded.value->block.HighScoreNames[1] + "|" + loaded.value->notice;
+  });
+  if (out == "skip") GTEST_SKIP() << "needs root and a mount namespace";
+  EXPECT_EQ(out.substr(0, out.find('|')), "LIISA");
+  EXPECT_NE(out.find(std::strerror(EROFS)), std::string::npos) << out;
 }
 
 TEST_F(ScoreStore, PointsTooWideForTheTableAreShownButNotWritten) {
