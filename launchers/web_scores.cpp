@@ -23,9 +23,9 @@ void ReadOrRepair(SharedBlock* block) {
     Tell(StoreText(kKey, FormatScoreFile(*block)));
     return;
   }
-  Result<SharedBlock, Reason> table = ParseScoreFile(*text, *block);
+  Result<ReadScores, Reason> table = ParseScoreFile(*text, *block);
   if (table) {
-    *block = *table.value;
+    *block = table.value->block;
     return;
   }
   const std::string why = table.error.English();
