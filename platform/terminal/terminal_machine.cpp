@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -21,7 +20,6 @@
 #include "platform/terminal/terminal_session.h"
 #include "platform/terminal/terminal_size.h"
 #include "platform/messages/translation.h"
-#include "platform/vga_palette.h"
 
 namespace zeko {
 namespace {
@@ -29,9 +27,6 @@ namespace {
 constexpr double kPollSeconds = 0.001;
 // A wait with nothing to wake it still looks round this often (signals, a lost wake-up).
 constexpr double kLongestSleepSeconds = 1.0;
-// A wake-up for a frame comes this much after the frame falls due, so that a clock
-// read a hair early does not find it still a whole wait away.
-constexpr double kWakeMarginSeconds = 0.00005;
 // How soon a wait looks again at a key read in part (a lone ESC, half a UTF-8 character).
 constexpr double kPendingKeySeconds = 0.005;
 // With the idle yield on, the keyboard is read when the idle wait saw input arrive;
@@ -244,26 +239,6 @@ void TerminalMachine::Idle(double until) {
   CheckSignals();
 }
 
-double TerminalMachine::NextFrameTime() {
-  // From the last slot looked at, sent or not: a roulette that drew the same digit
-  // again has had its frame too.
-  return std::max(std::max(last_frame_, last_slot_) + kFrameSeconds + kWakeMarginSeconds, Now());
-}
-
-double TerminalMachine::NextFrameNeeded(double now) {
-  double next = kNoDeadline;
-  if (!open_ || too_small_) return next;  // nothing is drawn until a resize (a signal)
-  // A change not drawn yet (the frame pacing held it back) goes out at the next slot.
-  if (shown_valid_ && std::memcmp(Page().bytes.data(), shown_.data(), kVisibleBytes) != 0) {
-    next = last_frame_ + kFrameSeconds;
-  }
-  if (unsent_) next = std::min(next, std::max(last_frame_, unsent_since_) + kFrameSeconds);
-  if (blink_visible_) {
-    next = std::min(next, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
-  }
-  return next + kWakeMarginSeconds;
-}
-
 void TerminalMachine::DirectWrite() {
   if (!pacer_.Charge(Now())) return;
   CheckSignals();
@@ -281,19 +256,6 @@ void TerminalMachine::SleepSeconds(double seconds) {
 void TerminalMachine::Sound(const Tone& note) { sound_.Play(note); }
 
 void TerminalMachine::Silence() { sound_.Silence(); }
-
-void TerminalMachine::Flush() {
-  CheckSignals();
-  Render(false);
-  if (unsent_ && open_ && !too_small_) SendFrame(Now());
-}
-
-void TerminalMachine::RenderIfDue() {
-  const double now = Now();
-  if (now - last_frame_ < kFrameSeconds) return;
-  last_slot_ = now;
-  Render(false);
-}
 
 void TerminalMachine::HandleResize() {
   if (!open_) return;
@@ -324,97 +286,6 @@ void TerminalMachine::HandleResize() {
   origin_row_ = (LINES - kRows) / 2;
   origin_column_ = (COLS - kColumns) / 2;
   Render(true);
-}
-
-int TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, bool hidden,
-                              bool force) {
-  const CellLook cell = LookOfCell(look_, code, attr, hidden);
-  const char32_t glyph = cell.glyph;
-  const attr_t attrs = (cell.bold ? A_BOLD : A_NORMAL) | (cell.underline ? A_UNDERLINE : A_NORMAL) |
-                       (cell.reverse ? A_REVERSE : A_NORMAL);
-  const short pair = cell.pair;
-  const int y = origin_row_ + row;
-  const int x = origin_column_ + column;
-  const uint64_t drawn_as = static_cast<uint64_t>(glyph) << 32 | static_cast<uint64_t>(attrs) |
-                            static_cast<uint64_t>(static_cast<uint16_t>(pair)) << 48;
-  // A blank shows only its background: its foreground and intensity cannot be seen.
-  const bool plain_blank = glyph == ' ' && (attrs & (A_UNDERLINE | A_REVERSE)) == 0;
-  const uint64_t looks_as =
-      plain_blank ? uint64_t{1} << 63 | static_cast<uint64_t>(cell.background) : drawn_as;
-  const auto at = static_cast<std::size_t>(row * kColumns + column);
-  if (!force && drawn_as_[at] == drawn_as) return 0;
-  const int change = force || looks_as_[at] != looks_as ? 2 : 1;
-  drawn_as_[at] = drawn_as;
-  looks_as_[at] = looks_as;
-  if (look_.utf8) {
-    const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, text, attrs, pair, nullptr);
-    mvadd_wch(y, x, &cell);
-  } else {
-    mvaddch(y, x,
-            static_cast<chtype>(static_cast<unsigned char>(glyph)) | attrs | COLOR_PAIR(pair));
-  }
-  return change;
-}
-
-void TerminalMachine::Render(bool force) {
-  if (!open_ || too_small_) return;
-  const double now = Now();
-  const bool phase_hidden = !BlinkShown(now);
-  const uint8_t* page = Page().bytes.data();
-  if (!force && !unsent_ && shown_valid_ && std::memcmp(page, shown_.data(), kVisibleBytes) == 0 &&
-      (!blink_visible_ || phase_hidden == last_phase_hidden_)) {
-    return;
-  }
-  bool changed = false;
-  const bool blink_on = !options_.no_blink;
-  const bool redraw = force || !shown_valid_;
-  // Looks at one cell; a cell that shows as it did is left alone.
-  const auto look_at = [&](int cell) {
-    const uint8_t code = page[2 * cell];
-    const uint8_t attr = page[2 * cell + 1];
-    const bool blink = Blinks(attr, blink_on);
-    const bool hidden = blink && phase_hidden;
-    if (!redraw && shown_[2 * cell] == code && shown_[2 * cell + 1] == attr &&
-        shown_hidden_[cell] == hidden) {
-      return;
-    }
-    if (!redraw && Blinks(shown_[2 * cell + 1], blink_on)) --blinking_cells_;
-    if (blink) ++blinking_cells_;
-    shown_[2 * cell] = code;
-    shown_[2 * cell + 1] = attr;
-    shown_hidden_[cell] = hidden;
-    const int change = DrawCell(cell / kColumns, cell % kColumns, code, attr, hidden, redraw);
-    if (change != 0 && !unsent_) {
-      unsent_ = true;
-      unsent_since_ = now;
-    }
-    if (change == 2) changed = true;
-  };
-  if (redraw || (blink_visible_ && phase_hidden != last_phase_hidden_)) {
-    // Every cell: the blink phase turned, or nothing is known of the terminal.
-    if (redraw) blinking_cells_ = 0;
-    for (int cell = 0; cell < kVisibleBytes / 2; ++cell) look_at(cell);
-  } else {
-    // The same blink phase: only cells whose bytes changed can look different.
-    ForCellsThatDiffer(page, shown_.data(), look_at);
-  }
-  shown_valid_ = true;
-  blink_visible_ = blinking_cells_ > 0;
-  last_phase_hidden_ = phase_hidden;
-  // Frames are paced from the last one sent, so a lone change after a quiet spell (a
-  // typed key) is drawn at once and a stream of them at most 60 a second. Changes no
-  // one can see ride along with the next frame, or go out a frame's time later.
-  if (holding_clear_) return;
-  if (changed || (unsent_ && now - unsent_since_ >= kFrameSeconds)) SendFrame(now);
-}
-
-void TerminalMachine::SendFrame(double now) {
-  last_frame_ = now;
-  unsent_ = false;
-  refresh();
-  if (++frames_ == 1 && options_.after_first_frame) options_.after_first_frame();
 }
 
 }  // namespace zeko

@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/real_clock.h"
 #include "platform/sound_switch.h"
+#include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_look.h"
 
@@ -96,6 +97,7 @@ class TerminalMachine : public Machine {
   // frame rather than costing a frame of its own.
   std::array<uint64_t, kVisibleBytes / 2> drawn_as_{};
   std::array<uint64_t, kVisibleBytes / 2> looks_as_{};
+  TerminalFrame frame_;         // how a frame reaches the terminal
   bool unsent_ = false;         // cells drawn that no frame has sent yet
   bool holding_clear_ = false;  // starting: the cleared page waits for the first page
   double unsent_since_ = 0;

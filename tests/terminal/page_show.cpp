@@ -1,12 +1,14 @@
 // Test program: shows the fixture page on the terminal machine and echoes typed
 // keys into the bottom row, byte by byte, until F10.
 //   page_show [--mono] [--no-blink] [--caps] [--curtain REPORT_FILE] [--first-frame FILE]
-//             [--stop-blinking REPORT_FILE]
+//             [--stop-blinking REPORT_FILE] [--late]
 // --curtain first opens a 1000-write "box" by direct writes and records how long it
 // took and in how many frames. --stop-blinking shows the page for a second, then takes
 // the blink bit off every cell and records how many times the waits of the next three
 // seconds ended. --first-frame appends the frames drawn so far to FILE
-// each time the machine says its first frame has gone out.
+// each time the machine says its first frame has gone out. --late shows a blank page
+// first and the fixture page a moment later, so that every cell of it is drawn as a
+// changed cell rather than in the first, whole frame.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +21,7 @@ using namespace zeko;
 int main(int argc, char** argv) {
   TerminalOptions options;
   bool caps = false;
+  bool late = false;
   const char* curtain_report = nullptr;
   const char* still_report = nullptr;
   std::string first_frame_file;
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--mono") == 0) options.mono = true;
     if (std::strcmp(argv[i], "--no-blink") == 0) options.no_blink = true;
     if (std::strcmp(argv[i], "--caps") == 0) caps = true;
+    if (std::strcmp(argv[i], "--late") == 0) late = true;
     if (std::strcmp(argv[i], "--curtain") == 0 && i + 1 < argc) curtain_report = argv[++i];
     if (std::strcmp(argv[i], "--stop-blinking") == 0 && i + 1 < argc) still_report = argv[++i];
     if (std::strcmp(argv[i], "--first-frame") == 0 && i + 1 < argc) first_frame_file = argv[++i];
@@ -48,7 +52,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<TerminalMachine>& machine = *opened.value;
   shown = machine.get();
   TextPage& page = machine->Page();
+  if (late) {
+    machine->Flush();
+    const double blank_until = machine->Now() + 0.2;
+    while (machine->Now() < blank_until) machine->Idle(blank_until);
+  }
   test::FillFixturePage(page);
+  ++page.generation;
   machine->Keys().SetCapsLock(caps);
 
   if (curtain_report != nullptr) {

@@ -192,6 +192,43 @@ TEST(TerminalScreen, MonoRendersAsAMonochromeAdapter) {
   }
 }
 
+TEST(TerminalScreen, APageDrawnAsChangedCellsLooksAsTheWholeFirstFrame) {
+  // --late: the fixture page comes after a blank first frame, so every glyph and
+  // attribute goes out as a changed cell, not in ncurses' whole redraw.
+  struct Case {
+    const char* option;
+    std::string (*mismatch)(PtyTerminal&);
+  };
+  const Case cases[] = {
+      {nullptr, ColourMismatch}, {"--mono", MonoMismatch}, {"--no-blink", NoBlinkMismatch}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option ? c.option : "colour");
+    PtyTerminal t;
+    std::vector<std::string> argv = {ZEKO_PAGE_SHOW, "--late"};
+    if (c.option) argv.push_back(c.option);
+    t.Start(argv, kUtf8_256);
+    ASSERT_TRUE(t.WaitFor([&] { return GlyphsShown(t); })) << t.RowUtf8(1);
+    EXPECT_TRUE(t.WaitFor([&] { return c.mismatch(t).empty(); }, 5)) << c.mismatch(t);
+    // The blink phases turn over cells drawn this way too.
+    if (c.option == nullptr) {
+      const int row = AttrRow(0x8F), column = AttrColumn(0x8F);
+      EXPECT_TRUE(t.WaitFor([&] { return Shown(t, row, column) == U' '; }, 5));
+      EXPECT_TRUE(t.WaitFor([&] { return Shown(t, row, column) == U'X'; }, 5));
+    }
+    // Grown, the page comes back whole and centred, and the margin is clear: ncurses
+    // had seen only the blank page, and what was written past it is drawn again.
+    t.Resize(31, 100);
+    t.Signal(SIGWINCH);
+    EXPECT_TRUE(t.WaitFor([&] {
+      return Shown(t, 3 + AttrRow(0x7F), 10 + AttrColumn(0x7F)) == U'X' &&
+             Shown(t, 3 + GlyphRow(0xC9), 10 + GlyphColumn(0xC9)) == U'╔' &&
+             t.Row(1) == std::u32string(100, U' ');
+    })) << t.RowUtf8(1);
+    t.Type("\x1b[21~");
+    EXPECT_TRUE(ExitedWith(t.WaitExit(), 0));
+  }
+}
+
 struct KeyStep {
   const char* typed;
   std::u32string echoed;  // what the bottom row gains: the key's bytes as glyphs
