@@ -14,6 +14,7 @@
 #include "launchers/score_store.h"
 #include "platform/audio/alsa_audio.h"
 #include "platform/audio/audio_relay.h"
+#include "platform/audio/sound_device.h"
 #include "platform/audio_output.h"
 #include "platform/messages/translation.h"
 #include "platform/sdl_module/sdl_back_end.h"
@@ -39,14 +40,17 @@ int Fail(int status, const std::string& line) {
 // Both front ends play through ALSA's own library when it has a device: in the
 // terminal SDL and the libraries it brings would double the game's memory for one
 // square wave, and in either SDL's PulseAudio driver wakes some 130 times a second
-// even in silence, where the ALSA output rests. SDL plays when ALSA cannot and when
-// the player named one of SDL's drivers in SDL_AUDIODRIVER.
+// even in silence, where the ALSA output rests. SDL plays when the player named one of
+// SDL's drivers in SDL_AUDIODRIVER, or when ALSA cannot but a sound server answers;
+// with neither, SDL would find no more than ALSA did, and the game is silent as it is
+// without a sound card.
 void OpenAudio(zeko::AudioRelay& relay) {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   const bool alsa_first = driver == nullptr || *driver == '\0';
   relay.OpenInBackground([alsa_first]() -> std::unique_ptr<AudioOutput> {
     if (alsa_first) {
       if (std::unique_ptr<AudioOutput> alsa = zeko::OpenAlsaAudio(zeko::SteadySeconds)) return alsa;
+      if (!zeko::SoundServerThere()) return nullptr;
     }
     const auto sdl = zeko::LoadSdlBackEnd();
     return sdl ? (*sdl.value)->open_audio(zeko::SteadySeconds) : nullptr;

@@ -2,10 +2,13 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace zeko {
 namespace {
@@ -30,6 +33,20 @@ void* LoadQuietAlsa() {
     set(&IgnoreAlsaError);
   }
   return alsa;
+}
+
+bool SoundServerThere() {
+  const char* named = std::getenv("PULSE_SERVER");
+  if (named != nullptr && *named != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+    struct stat found {};
+    if (stat((std::string(runtime) + socket).c_str(), &found) == 0 && S_ISSOCK(found.st_mode)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 QuietStderr::QuietStderr() {

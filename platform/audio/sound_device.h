@@ -29,6 +29,11 @@ void ToPcm16(const float* in, int16_t* out, std::size_t count);
 // belongs to the game. The library stays loaded, so the silence stays in place.
 void* LoadQuietAlsa();
 
+// Whether a sound server answers on this machine (PulseAudio, or PipeWire standing in
+// for it or on its own): PULSE_SERVER names one, or its socket is in the user's runtime
+// folder. Without one, a sound library that is not ALSA finds no more than ALSA did.
+bool SoundServerThere();
+
 // Sends stderr to /dev/null while it lives: sound libraries (JACK, PulseAudio) also
 // print while a device is looked for.
 class QuietStderr {

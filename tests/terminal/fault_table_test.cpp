@@ -129,15 +129,28 @@ TEST(FaultTable, TheStartUpQuestionToTheTerminalGivesItBackWhateverEndsIt) {
 TEST(FaultTable, WithoutASoundCardTheGamePlaysSilentlyOnACleanScreen) {
   // This machine has no sound card: the audio back end's complaints must not reach the
   // screen, and the game must start and go on as if muted.
+  // Nor is SDL loaded to look for one: with no sound server either it could find no
+  // more than ALSA did, and it would double the game's memory.
   const fs::path folder = GameFolder("nosound");
   Env env = kUtf8;
-  env["SDL_AUDIODRIVER"] = "";  // let SDL try its real drivers
+  env["SDL_AUDIODRIVER"] = "";  // no SDL driver named
+  const fs::path conf = folder / "alsa.conf";
+  std::ofstream(conf) << "pcm.!default { type hw card 99 }\n";  // no such card
+  env["ALSA_CONFIG_PATH"] = conf.string();
+  env["XDG_RUNTIME_DIR"] = Scratch("runtime").string();  // no sound server's socket
+  env["PULSE_SERVER"] = "";
   const fs::path err = Scratch("err") / "stderr";
   PtyTerminal t;
   t.Start({ZEKO_KYSMAIN}, env, folder.string(), err.string());
   ASSERT_TRUE(t.WaitFor([&] { return TitleShown(t); }));
   t.Type(" ");
   EXPECT_TRUE(t.WaitFor([&] { return MenuShown(t); }));
+  t.WaitFor([] { return false; }, 1.0);  // the sound is looked for after the first frame
+  std::ifstream maps("/proc/" + std::to_string(t.Pid()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_NE(mapped.find("kysmain"), std::string::npos);
+  EXPECT_EQ(mapped.find("SDL2"), std::string::npos) << "SDL loaded for a sound it cannot play";
   for (const char* noise : {"ALSA", "alsa", "snd_", "pulse", "SDL"}) {
     EXPECT_EQ(t.Output().find(noise), std::string::npos) << noise;
   }
