@@ -10,8 +10,13 @@
 namespace zeko {
 
 int Launch(int argc, char** argv, const char* name, float video_segment) {
-  UseThePlayersLanguage();
-  const ProgramOptions options = ParseOptions(argc, argv, ProgramKind::Launcher);
+  ProgramOptions options = ParseOptions(argc, argv, ProgramKind::Launcher);
+  // The player's language is looked up (the locale files) only when there is something
+  // to say: the usual start hands over to kysmain without it.
+  if (options.help || options.version || !options.error.empty()) {
+    UseThePlayersLanguage();
+    options = ParseOptions(argc, argv, ProgramKind::Launcher);
+  }
   const bool mono = video_segment == kMonoSegment;
   if (options.help) {
     std::fputs(UsageText(name, mono ? Tr("Starts ZEKO 7000 on a monochrome display (kysmain, from "
@@ -36,12 +41,17 @@ int Launch(int argc, char** argv, const char* name, float video_segment) {
   // current folder.
   const std::filesystem::path self = SelfExecutable();
   if (self.empty()) {
+    UseThePlayersLanguage();
     std::fprintf(stderr, "%s: %s\n", name,
                  Tr("cannot tell where this program lies, so kysmain cannot be found").c_str());
     return 1;
   }
   const std::filesystem::path main = self.parent_path() / "kysmain";
-  const std::string why = ExecWithBlock(main, LauncherBlock(video_segment), options.pass_on);
+  std::string why = ExecWithBlock(main, LauncherBlock(video_segment), options.pass_on);
+  // Only a start that failed has something to say: in the player's language, the
+  // start is tried once more for its reason.
+  UseThePlayersLanguage();
+  why = ExecWithBlock(main, LauncherBlock(video_segment), options.pass_on);
   std::fprintf(stderr, "%s: %s\n", name, why.c_str());
   return 1;
 }

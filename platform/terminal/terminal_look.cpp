@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <array>
 #include <cstddef>
 
 #include "platform/cp437.h"
@@ -11,19 +12,17 @@
 namespace zeko {
 namespace {
 
-uint32_t Xterm256Rgb(int index) {
+constexpr uint32_t Xterm256Rgb(int index) {
   if (index >= 232) {
     const uint32_t level = 8 + 10 * static_cast<uint32_t>(index - 232);
     return level << 16 | level << 8 | level;
   }
-  static constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
   const int cube = index - 16;
   return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
 }
 
-}  // namespace
-
-int Xterm256Index(int vga_colour) {
+constexpr int NearestXterm256(int vga_colour) {
   const uint32_t want = kVgaPalette[static_cast<std::size_t>(vga_colour & 15)];
   int best = 16;
   long best_distance = -1;
@@ -43,6 +42,19 @@ int Xterm256Index(int vga_colour) {
   }
   return best;
 }
+
+// Worked out when the program is built: at start-up the 256 pairs asked for it some
+// sixty thousand times.
+constexpr std::array<int, 16> kXterm256Of = [] {
+  std::array<int, 16> nearest{};
+  for (int colour = 0; colour < 16; ++colour)
+    nearest[static_cast<std::size_t>(colour)] = NearestXterm256(colour);
+  return nearest;
+}();
+
+}  // namespace
+
+int Xterm256Index(int vga_colour) { return kXterm256Of[static_cast<std::size_t>(vga_colour & 15)]; }
 
 char AsciiFallback(uint8_t code) {
   if (code >= 0x80 && code <= 0xA5) return "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounN"[code - 0x80];
