@@ -3,6 +3,8 @@
 // clock_nanosleep, N times a second for 10 s. Its CPU share, from the scheduler's own
 // account, is the floor under any program that wakes as often.
 //   bare_wakeups [RATE ...]      (default 60 24 3)
+//   bare_wakeups --ppoll RATE    only the ppoll figure, as a bare number (for a script
+//                                that measures a program beside it)
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,11 +57,17 @@ double Share(int rate, bool use_ppoll, int fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int quiet[2];
+  if (pipe(quiet) != 0) return 1;
+  if (argc == 3 && std::string(argv[1]) == "--ppoll") {
+    const int rate = std::atoi(argv[2]);
+    if (rate <= 0) return 2;
+    std::printf("%.4f\n", Share(rate, true, quiet[0]));
+    return 0;
+  }
   std::vector<int> rates;
   for (int i = 1; i < argc; ++i) rates.push_back(std::atoi(argv[i]));
   if (rates.empty()) rates = {60, 24, 3};
-  int quiet[2];
-  if (pipe(quiet) != 0) return 1;
   for (const int rate : rates) {
     if (rate <= 0) continue;
     std::printf(

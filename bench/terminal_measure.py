@@ -19,6 +19,11 @@ Sections (default: all): wakeups, startup, cpu, output, echo, roulette, memory.
            generator (needs root and perf), with and without the idle wait
   memory   peak resident memory of the terminal program (/usr/bin/time -v), with sound
            and muted
+  floor    the ratios to this machine's floor, each anchor measured beside the game in
+           the same minutes (and the --before build's, runs interleaved): the CPU at the
+           stake prompt against bare_wakeups' 60 Hz ppoll loop running at the same time,
+           and the first full title frame against a minimal ncurses program's first
+           line (median of 9 each)
 
 Sound is on. SDL_AUDIODRIVER=dummy (the default here, --audio-driver to change) plays
 through SDL with no sound card, keeping the synthesiser and its thread running in real
@@ -555,9 +560,64 @@ def measure_memory(args, results):
                         kb <= 8 * 1024))
 
 
+def stake_prompt_share(args, game_dir):
+    """CPU share (all threads) of the game at the stake prompt and of a bare 60 Hz ppoll
+    loop running beside it over the same 10 s."""
+    p = Program(game_dir, ["./kyscolor"], args.env)
+    try:
+        to_stake_prompt(p)
+        p.idle(1.0)
+        bare = subprocess.Popen([args.bare_wakeups, "--ppoll", "60"], stdout=subprocess.PIPE,
+                                text=True)
+        cpu0, t0 = thread_cpu(p.pid), time.monotonic()
+        while bare.poll() is None:
+            p.pump(0.05)
+        cpu1, t1 = thread_cpu(p.pid), time.monotonic()
+        floor = float(bare.stdout.read())
+    finally:
+        p.stop()
+    game = sum(cpu1[t] - cpu0.get(t, 0) for t in cpu1) / 1e9 / (t1 - t0) * 100
+    return game, floor
+
+
+def title_frame_times(args, game_dir, cells, floor_cells):
+    """Seconds to the first full title frame, and to a minimal ncurses program's line
+    started just before it."""
+    floor, _ = first_full_frame(args, [args.minimal_curses], {}, floor_cells)
+    game, _ = first_full_frame(argparse.Namespace(game=game_dir), ["./kyscolor"], args.env, cells)
+    return game, floor
+
+
+def measure_floor(args, results):
+    builds = [("after", args.game)] + ([("before", args.before)] if args.before else [])
+    text = "The first line of a minimal ncurses program"
+    floor_cells = {(1, 1 + i): ch for i, ch in enumerate(text) if ch != " "}
+    cells = title_page_cells(args.game)
+    shares = {label: [] for label, _ in builds}
+    for _ in range(args.cpu_runs):
+        for label, game_dir in builds:
+            shares[label].append(stake_prompt_share(args, game_dir))
+    for label, _ in builds:
+        ratios = sorted(g / f for g, f in shares[label])
+        runs = ", ".join(f"{g:.2f}/{f:.2f}" for g, f in shares[label])
+        results.append((f"stake prompt CPU / bare 60 Hz ppoll ({label})", "<= 1.5",
+                        f"{statistics.median(ratios):.2f}x (game/bare %: {runs})",
+                        statistics.median(ratios) <= 1.5))
+    times = {label: [] for label, _ in builds}
+    for _ in range(9):
+        for label, game_dir in builds:
+            times[label].append(title_frame_times(args, game_dir, cells, floor_cells))
+    for label, _ in builds:
+        game = statistics.median(g for g, _ in times[label])
+        floor = statistics.median(f for _, f in times[label])
+        results.append((f"first title frame / minimal ncurses ({label})", "<= 1.5",
+                        f"{game / floor:.2f}x ({game * 1000:.1f} / {floor * 1000:.1f} ms, "
+                        f"medians of 9)", game / floor <= 1.5))
+
+
 SECTIONS = {"wakeups": measure_wakeups, "startup": measure_startup, "cpu": measure_cpu, "output": measure_output,
             "echo": measure_echo, "roulette": measure_roulette,
-            "memory": measure_memory}
+            "memory": measure_memory, "floor": measure_floor}
 
 
 def main():
@@ -572,9 +632,16 @@ def main():
                         help="SDL_AUDIODRIVER ('' unsets it: the terminal plays through ALSA)")
     parser.add_argument("--alsa-null", action="store_true",
                         help="ALSA's default device is its null device")
+    parser.add_argument("--before", help="folder of an earlier build, measured beside (floor)")
+    parser.add_argument("--cpu-runs", type=int, default=3, help="stake prompt runs (floor)")
+    parser.add_argument("--bench", default=None,
+                        help="folder of bare_wakeups and minimal_curses (default: GAME/../bench)")
     parser.add_argument("sections", nargs="*", choices=[[]] + list(SECTIONS), default=[])
     args = parser.parse_args()
     args.env = {"SDL_AUDIODRIVER": args.audio_driver or None}
+    bench = os.path.abspath(args.bench or os.path.join(args.game, "..", "bench"))
+    args.bare_wakeups = os.path.join(bench, "bare_wakeups")
+    args.minimal_curses = os.path.join(bench, "minimal_curses")
     if args.alsa_null:
         conf = tempfile.NamedTemporaryFile("w", suffix=".conf", delete=False)
         conf.write("pcm.!default { type null }\n")
