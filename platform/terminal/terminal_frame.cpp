@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/terminal/terminal_machine.h"
 #include "platform/vga_palette.h"
 // Last: it defines macros named after every capability.
@@ -30,19 +31,6 @@ bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 int NonAnsiColour(int colour) {
   static constexpr int kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return (colour & ~7) | kSwap[colour & 7];
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // A wake-up for a frame comes this much after the frame falls due, so that a clock
@@ -160,7 +148,7 @@ void TerminalFrame::Put(int y, int x, const CellLook& cell) {
   if (y != row_ || x != column_) Append(tiparm(move_, y, x));
   Attributes(cell.bold, cell.underline, cell.reverse, cell.pair);
   if (utf8_) {
-    AppendUtf8(cell.glyph, out_);
+    AppendUtf8(out_, cell.glyph);
   } else {
     out_ += static_cast<char>(cell.glyph);
   }
