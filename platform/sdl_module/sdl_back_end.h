@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio/sdl_audio.h"
+#include "platform/audio/sound_device.h"
 #include "platform/audio_output.h"
+#include "platform/front_end.h"
 #include "platform/machine.h"
-#include "platform/window/window_machine.h"
 #include "shared/result.h"
 
 namespace zeko {

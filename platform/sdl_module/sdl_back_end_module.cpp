@@ -1,4 +1,6 @@
+#include "platform/audio/sdl_audio.h"
 #include "platform/sdl_module/sdl_back_end.h"
+#include "platform/window/window_machine.h"
 
 namespace {
 
