@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/messages/translation.h"
 
@@ -109,7 +111,30 @@ std::string ExecWithBlock(int program_fd, const std::string& name, const SharedB
   return Exec(name, program_fd, block, words);
 }
 
-Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inherited) {
+namespace {
+
+// ZEKO_COMMAND when it is a plain name: it is printed before every line.
+std::optional<std::string> CommandFromEnvironment() {
+  const char* named = std::getenv("ZEKO_COMMAND");
+  if (named == nullptr || *named == '\0') return std::nullopt;
+  const std::string name = named;
+  if (name.size() > 64) return std::nullopt;
+  for (const unsigned char c : name) {
+    if (c <= 0x20 || c == 0x7F) return std::nullopt;
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string CommandName(const std::string& fallback) {
+  return CommandFromEnvironment().value_or(fallback);
+}
+
+bool FolderChosenForPlayer() { return CommandFromEnvironment().has_value(); }
+
+Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inherited,
+                                  bool chosen_for_player) {
   using Locked = Result<FolderLock>;
   // A file in the folder, so that a folder one may write but not read (mode 0311) is
   // locked as well; where no file can be made the folder itself, opened to read.
@@ -142,9 +167,11 @@ Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inher
     close(fd);
     if (why == EWOULDBLOCK) {
       return Locked::Failed(
-          Tr("another game is running in {1}: finish that one first, or start this one in "
-             "another folder",
-             {shown}));
+          chosen_for_player
+              ? Tr("another game is running in {1}: finish that one first", {shown})
+              : Tr("another game is running in {1}: finish that one first, or start this one "
+                   "in another folder",
+                   {shown}));
     }
     // A file system without locks: played in unlocked rather than not at all.
     return Locked{FolderLock{-1, Tr("cannot lock the game folder {1} ({2}): another game "

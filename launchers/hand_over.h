@@ -46,6 +46,16 @@ struct FolderLock {
 // lock handed over by a restart (--lock-fd), or -1. The error, one line, is another
 // game holding the folder; a folder that cannot be locked at all is played in unlocked,
 // with the notice saying so.
-Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inherited);
+// `chosen_for_player`: the folder is the one the zeko7000 command or ./play chose, so the
+// player cannot start a second game elsewhere.
+Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inherited,
+                                  bool chosen_for_player);
+
+// The name the player started the game by, for the start of the lines said to them:
+// what the zeko7000 command and ./play set in ZEKO_COMMAND (they also choose the game
+// folder), else `fallback`.
+std::string CommandName(const std::string& fallback);
+// Whether ZEKO_COMMAND says a command chose the game folder for the player.
+bool FolderChosenForPlayer();
 
 }  // namespace zeko

@@ -29,8 +29,9 @@ using zeko::Machine;
 
 constexpr const char* kName = "kysmain";
 
-int Fail(int status, const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", kName, line.c_str());
+// `name`: what the player started the game by (zeko7000, ./play, kyscolor...).
+int Fail(const std::string& name, int status, const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
   return status;
 }
 
@@ -59,11 +60,13 @@ void OpenAudio(zeko::AudioRelay& relay) {
 
 // The one place a front end is chosen: the terminal, or the window from the SDL module.
 zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
-                                 const zeko::SharedBlock& block, zeko::AudioRelay& audio) {
+                                 const zeko::SharedBlock& block, zeko::AudioRelay& audio,
+                                 const std::string& name) {
   zeko::FrontEndOptions front;
   front.mono = zeko::IsMono(block);
   front.no_blink = options.no_blink;
   front.audio = &audio;
+  front.program = name;
   if (!options.mute) {
     front.after_first_frame = [&audio] { OpenAudio(audio); };
   }
@@ -98,19 +101,24 @@ int main(int argc, char** argv) {
     std::fputs(zeko::VersionText(kName).c_str(), stdout);
     return 0;
   }
-  if (!options.error.empty()) return Fail(2, zeko::Tr("{1} (see --help)", {options.error}));
+  // Lines begin with what the player typed: the zeko7000 command or ./play name
+  // themselves; a launcher's game is known by the launcher's name.
+  std::string name = zeko::CommandName(kName);
+  if (!options.error.empty()) return Fail(name, 2, zeko::Tr("{1} (see --help)", {options.error}));
 
   zeko::SharedBlock block = zeko::LauncherBlock(zeko::kColourSegment);
   if (options.block_fd >= 0) {
     const zeko::DecodeResult handed = zeko::ReadBlockFromFd(options.block_fd);
-    if (!handed.value) return Fail(2, handed.error);
+    if (!handed.value) return Fail(name, 2, handed.error);
     block = *handed.value;
+    if (!zeko::FolderChosenForPlayer()) name = zeko::IsMono(block) ? "kysmono" : "kyscolor";
   }
   // Held from the start, so menu choice 3 starts this very program even after the file
   // on disk has been replaced.
   const int self = zeko::OpenSelfExecutable();
-  const zeko::Result<zeko::FolderLock> locked = zeko::LockGameFolder(".", options.lock_fd);
-  if (!locked) return Fail(1, locked.error);
+  const zeko::Result<zeko::FolderLock> locked =
+      zeko::LockGameFolder(".", options.lock_fd, zeko::FolderChosenForPlayer());
+  if (!locked) return Fail(name, 1, locked.error);
   const int lock = locked.value->fd;
 
   // Whatever keeps the table from being kept is said once the display is given back
@@ -131,11 +139,11 @@ int main(int argc, char** argv) {
   }
 
   zeko::AudioRelay audio;
-  zeko::OpenedMachine opened = OpenFrontEnd(options, block, audio);
+  zeko::OpenedMachine opened = OpenFrontEnd(options, block, audio, name);
   if (!opened) {
-    if (!locked.value->notice.empty()) Fail(1, locked.value->notice);
-    if (!score_notice.empty()) Fail(1, score_notice);
-    return Fail(1, opened.error);
+    if (!locked.value->notice.empty()) Fail(name, 1, locked.value->notice);
+    if (!score_notice.empty()) Fail(name, 1, score_notice);
+    return Fail(name, 1, opened.error);
   }
   std::unique_ptr<Machine> machine = std::move(*opened.value);
   if (!locked.value->notice.empty()) machine->Tell(locked.value->notice);
@@ -149,13 +157,13 @@ int main(int argc, char** argv) {
     next = game->state.block;
   } catch (const zeko::FatalError& e) {
     machine.reset();  // gives the display back before the line is written
-    return Fail(1, e.what());
+    return Fail(name, 1, e.what());
   } catch (const std::exception& e) {
     machine.reset();
-    return Fail(1, zeko::Tr("internal error: {1}", {e.what()}));
+    return Fail(name, 1, zeko::Tr("internal error: {1}", {e.what()}));
   }
   // Menu choice 3: a fresh run of this same program with the block.
   machine.reset();
   audio.Close();
-  return Fail(1, zeko::ExecWithBlock(self, argv[0], next, options.pass_on, lock));
+  return Fail(name, 1, zeko::ExecWithBlock(self, argv[0], next, options.pass_on, lock));
 }

@@ -23,6 +23,8 @@ struct FrontEndOptions {
   bool aspect = false;
   bool fullscreen = false;
   Phosphor phosphor = Phosphor::Green;
+  // The name the player started the game by, which begins every line said to them.
+  std::string program = "kysmain";
   // Called once, just after the first frame has gone out: what the first frame must not
   // wait for (finding a sound device) starts then.
   std::function<void()> after_first_frame;

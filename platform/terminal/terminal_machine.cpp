@@ -168,7 +168,7 @@ void TerminalMachine::Close() {
   EndSession();
   if (!saved_ctype_.empty()) std::setlocale(LC_CTYPE, saved_ctype_.c_str());
   for (const std::string& line : told_) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::fprintf(stderr, "%s: %s\n", options_.program.c_str(), line.c_str());
   }
   told_.clear();
 }

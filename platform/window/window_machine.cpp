@@ -162,7 +162,7 @@ class WindowMachine : public Machine {
   void Silence() override { sound_.Silence(); }
   // The title keeps the line (the last one told) for as long as the window is open.
   void Tell(const std::string& line) override {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::fprintf(stderr, "%s: %s\n", options_.program.c_str(), line.c_str());
     told_ = line;
     title_until_ = 0;
     SDL_SetWindowTitle(window_, Title().c_str());
@@ -331,6 +331,7 @@ OpenedMachine OpenWindow(const FrontEndOptions& options) {
   window.aspect = options.aspect;
   window.fullscreen = options.fullscreen;
   window.after_first_frame = options.after_first_frame;
+  window.program = options.program;
   return OpenWindowMachine(window, options.audio);
 }
 

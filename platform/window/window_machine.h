@@ -26,6 +26,8 @@ struct WindowOptions {
   std::function<void()> on_close;
   // Told of each screenshot Shift+F12 has written.
   std::function<void(const std::filesystem::path&)> on_screenshot;
+  // The name that begins the lines said on stderr.
+  std::string program = "kysmain";
   // Called once, just after the first frame is presented.
   std::function<void()> after_first_frame;
 };

@@ -201,15 +201,31 @@ TEST(FaultTable, ASecondGameInTheSameFolderIsTurnedAwayAndTheFirstPlaysOn) {
     first.Start(run({ZEKO_KYSMAIN, "--mute"}), kUtf8, folder.string());
     ASSERT_TRUE(first.WaitFor([&] { return TitleShown(first); }));
     auto expect_turned_away = [&] {
-      const fs::path err = Scratch("err") / "stderr";
-      PtyTerminal second;
-      second.Start(run({ZEKO_KYSMAIN, "--mute"}), kUtf8, folder.string(), err.string());
-      EXPECT_TRUE(ExitedWith(second.WaitExit(), 1));
-      ExpectTerminalGivenBack(second);
-      const std::vector<std::string> lines = Lines(err);
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_NE(lines[0].find("another game is running in " + folder.string()), std::string::npos)
-          << lines[0];
+      // Started by hand, the player may start it elsewhere; by the zeko7000 command, which
+      // chooses the folder, the line begins with that command and says only to finish.
+      const struct {
+        Env env;
+        std::string said;
+      } starts[] = {
+          {kUtf8, "kysmain: another game is running in " + folder.string() +
+                      ": finish that one first, or start this one in another folder"},
+          {[] {
+             Env env = kUtf8;
+             env["ZEKO_COMMAND"] = "zeko7000";
+             return env;
+           }(),
+           "zeko7000: another game is running in " + folder.string() + ": finish that one first"},
+      };
+      for (const auto& start : starts) {
+        const fs::path err = Scratch("err") / "stderr";
+        PtyTerminal second;
+        second.Start(run({ZEKO_KYSMAIN, "--mute"}), start.env, folder.string(), err.string());
+        EXPECT_TRUE(ExitedWith(second.WaitExit(), 1));
+        ExpectTerminalGivenBack(second);
+        const std::vector<std::string> lines = Lines(err);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], start.said);
+      }
     };
     expect_turned_away();
     first.Type(" ");
