@@ -134,6 +134,11 @@ Status ReadFileName(Words& r, ReplayCommand& c) {
   return Status::Done();
 }
 
+Status ReadSaid(Words& r, ReplayCommand& c) {
+  if (!ReadText(r, c)) return Status::Failed("said needs a quoted text of CP437 characters");
+  return Status::Done();
+}
+
 struct CommandForm {
   std::string_view name;
   ReplayCommand::Kind kind;
@@ -154,6 +159,9 @@ constexpr CommandForm kCommands[] = {
     {"state", K::State, nullptr},
     {"notes", K::Notes, nullptr},
     {"png", K::Png, ReadFileName},
+    {"spoken", K::Spoken, nullptr},
+    {"said", K::Said, ReadSaid},
+    {"silent", K::Silent, nullptr},
     {"end", K::End, nullptr},
 };
 

@@ -24,6 +24,9 @@ struct ReplayCommand {
     State,
     Notes,
     Png,
+    Spoken,
+    Said,
+    Silent,
     End
   };
   Kind kind = Kind::End;
@@ -31,7 +34,7 @@ struct ReplayCommand {
   double seconds = 0;  // wait; until's limit
   int row = 0, column = 0;
   int number = 0;    // expect-attr's value; key's count
-  std::string text;  // CP437 (until, type, expect); key: the key itself; png: file name
+  std::string text;  // CP437 (until, type, expect, said); key: the key itself; png: file name
 };
 
 // The script's commands, or "line N: why" for the first line that cannot be read.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/turn.h"
+#include "screen/announce.h"
 #include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/draw_box.h"
@@ -46,6 +47,7 @@ void GameOver(Game& g) {
   DrawBox(g, 16, 11, 3, RED, 0);
   SetColor(g, BRIGHTWHITE, RED);
   TypeText(g, 13, 19, kGameOverText);
+  Announce(g, "PELI LOPPUI!");
   StartMusic(g);
 
   // Keys typed now stay queued for the prompt below.
@@ -61,6 +63,7 @@ void GameOver(Game& g) {
   ShowHighScores(g);
 
   PrintPrompt(g, BRIGHTWHITE + BLINK);
+  Announce(g, kPressAnyKey);
   const double prompt_end = Deadline(g, 7.0);
   while (!ClockReached(g, prompt_end)) {
     if (!ReadKey(g, prompt_end).empty()) return;

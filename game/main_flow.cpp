@@ -3,6 +3,7 @@
 #include "game/high_scores.h"
 #include "game/question_bank.h"
 #include "game/turn.h"
+#include "screen/announce.h"
 #include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/draw_box.h"
@@ -32,19 +33,29 @@ void StartUp(Game& g) {
   s.History.fill(0);
 }
 
+struct MenuLine {
+  int row;
+  int column;
+  const char* text;
+};
+constexpr MenuLine kMenu[] = {{11, 32, "VALITSE PELITAPA"},
+                              {13, 28, "1 - TIETOKONETTA VASTAAN"},
+                              {14, 28, "2 - VASTUSTAJAN KANSSA"},
+                              {15, 28, "3 - UUSI OHJELMA"}};
+
 // The menu, asked again from the box up whenever the choice is refused.
 void Menu(Game& g) {
   State& s = g.state;
   for (;;) {
     DrawBox(g, 10, 10, 6, BLUE, 0);
-    SetCursor(g, 11, 32);
-    PrintText(g, "VALITSE PELITAPA", true);
-    SetCursor(g, 13, 28);
-    PrintText(g, "1 - TIETOKONETTA VASTAAN", true);
-    SetCursor(g, 14, 28);
-    PrintText(g, "2 - VASTUSTAJAN KANSSA", true);
-    SetCursor(g, 15, 28);
-    PrintText(g, "3 - UUSI OHJELMA", true);
+    std::string spoken;
+    for (const MenuLine& line : kMenu) {
+      SetCursor(g, line.row, line.column);
+      PrintText(g, line.text, true);
+      spoken += spoken.empty() ? "" : " ";
+      spoken += std::string(line.text) + ".";
+    }
+    Announce(g, spoken);
     InputField(g, 0, 16, 28, BLUE);
     if (!(s.InputText < "1") && !(s.InputText > "3")) return;
   }
@@ -54,6 +65,7 @@ std::string AskName(Game& g, int top, const char* prompt, const char* fallback) 
   DrawBox(g, 10, top, 3, BLUE, 1);
   SetCursor(g, top + 1, 32);
   PrintText(g, prompt, true);
+  Announce(g, prompt);
   InputField(g, 15, top + 3, 32, BLUE);
   return g.state.InputText.empty() ? std::string(fallback) : g.state.InputText;
 }
@@ -70,7 +82,9 @@ void NewGame(Game& g) {
   s.BoxCenter = 30;
   DrawScoreboard(g);
   DrawBox(g, 15, 11, 3, BLUE, 0);
-  SlowText(g, 13, 21, "TERVETULOA ZEKO 7000:EEN");
+  constexpr const char* kWelcome = "TERVETULOA ZEKO 7000:EEN";
+  SlowText(g, 13, 21, kWelcome);
+  Announce(g, kWelcome);
   TypeText(g, 14, 21, " ");
 }
 
@@ -118,8 +132,7 @@ void RunMain(Game& g) {
   }
 }
 
-void RunInProcess(Machine& machine, SharedBlock block,
-                  const std::function<void(Game*)>& on_run) {
+void RunInProcess(Machine& machine, SharedBlock block, const std::function<void(Game*)>& on_run) {
   for (;;) {
     Game game(machine, block);
     on_run(&game);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/embedded.h"
+#include "screen/announce.h"
 #include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/draw_box.h"
@@ -54,6 +55,7 @@ void DrawQuestion(Game& g) {
 void ShowQuestion(Game& g) {
   State& s = g.state;
   DrawBox(g, 10, 10, 6, BLUE, 1);
+  const std::string whole = s.QuestionText;  // the lines below are cut from it
   int row = 12;
   while (s.QuestionText.size() >= kLastLineLimit) {
     std::string line = CutQuestionLine(s.QuestionText);
@@ -61,6 +63,8 @@ void ShowQuestion(Game& g) {
     ++row;
   }
   TypeText(g, row, 14, s.QuestionText);
+  // Said once it has been typed out, whole, never letter by letter.
+  Announce(g, whole);
 }
 
 }  // namespace zeko

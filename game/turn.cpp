@@ -4,6 +4,7 @@
 
 #include "game/answer_check.h"
 #include "game/question_bank.h"
+#include "screen/announce.h"
 #include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/draw_box.h"
@@ -20,6 +21,34 @@ constexpr const char* kStakePrompt1 = "ANNA PISTEM\x8E\x8ER\x8E";
 constexpr const char* kStakePrompt2 = "TAI X-HY\x99KK\x8EYSPELI";
 
 int Other(int p) { return p == 1 ? 2 : 1; }
+
+std::string Trimmed(std::string text) {
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+// Whose turn, the question's number, the score that bounds the stake, and the prompt.
+void SayStakePrompt(Game& g) {
+  const State& s = g.state;
+  const int p = s.CurrentPlayer;
+  Announce(g, Trimmed(NumberText(s.QuestionCount[p])) + ". KYSYMYS, " + s.PlayerName[p] + ", " +
+                  PointsText(s.Score[p]) + ". " + kStakePrompt1 + " " + kStakePrompt2 + ".");
+}
+
+void SayScores(Game& g) {
+  const State& s = g.state;
+  std::string text;
+  for (int p = 1; p <= 2; ++p) {
+    text += s.PlayerName[p] + ": " + PointsText(s.Score[p]) + ", " + LampsText(s.Lamps[p]) + ".";
+    if (p == 1) text += " ";
+  }
+  Announce(g, text);
+}
+
+void SayVerdict(Game& g, Verdict verdict) {
+  const std::string answer = std::string("OIKEA VASTAUS: ") + g.state.CorrectAnswer;
+  Announce(g, verdict == Verdict::Correct ? answer : "V\x8E\x8ER\x8E VASTAUS. " + answer);
+}
 
 void TurnStart(Game& g) {
   State& s = g.state;
@@ -62,8 +91,19 @@ void StakePrompt(Game& g) {
     PrintAt(g, 15, 24, std::string(24, ' '));
     // The limit follows the score's printed length, so it grows with the score.
     const int limit = static_cast<int>(NumberText(s.Score[s.CurrentPlayer]).size());
+    SayStakePrompt(g);
     InputField(g, limit, 15, 24, GREEN);
-    if (JudgeStake(s) != StakeEntry::Refused) return;
+    switch (JudgeStake(s)) {
+      case StakeEntry::Refused:
+        break;
+      case StakeEntry::Attack:
+        Announce(g, "X-HY\x99KK\x8EYSPELI");
+        return;
+      case StakeEntry::Stake:
+        // Said once, as the stake fixes it: the spinning before is never said.
+        Announce(g, "BONUS" + NumberText(s.Multiplier) + " X");
+        return;
+    }
   }
 }
 
@@ -161,6 +201,7 @@ TurnEnd PlayTurn(Game& g) {
   DrawQuestion(g);
   ShowQuestion(g);
   const Verdict verdict = CheckAnswer(g);
+  SayVerdict(g, verdict);
   if (verdict == Verdict::Correct) {
     ShowCorrectVerdict(g);
   } else {
@@ -169,6 +210,7 @@ TurnEnd PlayTurn(Game& g) {
   ScoreTurn(s, verdict);
 
   DrawScoreboard(g);
+  SayScores(g);
   AfterTurnErase(g, 0, 55, 6, 10, 7);  // the verdict picture
   // The question box of the last turn stays on screen when the game ends.
   if (GameEnds(s)) return TurnEnd::GameOver;

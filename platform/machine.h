@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/announcer.h"
 #include "platform/keyboard.h"
 #include "platform/text_page.h"
 #include "platform/tone.h"
@@ -51,10 +52,15 @@ class Machine {
   // is not kept), said where it does not disturb the page: the terminal says it once
   // it is given back, the window in its title too. Here: at once, on stderr.
   virtual void Tell(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+  // Where the game's announcements go; the default one ignores them.
+  virtual Announcer& Announcements() { return quiet_; }
 
  protected:
   TextPage page_;
   Keyboard keyboard_;
+
+ private:
+  Announcer quiet_;
 };
 
 // The `until` of a wait that only a key, a frame or a trap ends.

@@ -46,6 +46,10 @@ void InputField(Game& g, int limit, int row, int column, int background) {
   int shown = 0;
   SetColor(g, BRIGHTWHITE, background);
   SetCursor(g, row, column, 0);
+  Announcer& told = g.machine.Announcements();
+  // A front end that draws for a screen reader shows the roulette only once it stops.
+  const bool spinning = s.RouletteOn != 0;
+  if (spinning) told.Roulette(7, 43, 4, true);
 
   Step step = Step::Spin;
   while (step != Step::Finish) {
@@ -56,6 +60,7 @@ void InputField(Game& g, int limit, int row, int column, int background) {
         break;
       case Step::Cursor:
         SetCursor(g, row, column + shown);
+        told.TypingAt(row, column + shown);
         StarCursor(g);
         step = Step::Read;
         break;
@@ -83,6 +88,7 @@ void InputField(Game& g, int limit, int row, int column, int background) {
           // Any other key, control keys included, is echoed as its code's glyph.
           SetCursor(g, row, column + shown);
           PrintText(g, key, false);
+          told.TypingAt(row, column + shown + 1);
           StarCursor(g);
           if (limit == 0) {
             s.InputText = key;
@@ -103,6 +109,8 @@ void InputField(Game& g, int limit, int row, int column, int background) {
 
   SetCursor(g, row, column + shown, 0);
   PrintText(g, " ", true);  // blanks the star, leaves the text
+  told.TypingAt(0, 0);
+  if (spinning) told.Roulette(7, 43, 4, false);
   s.RouletteOn = 0;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/announce.h"
 #include "screen/console.h"
 #include "screen/screen_files.h"
 #include "show/high_score_screen.h"
@@ -67,6 +68,8 @@ void SayCloseTheTab(Game& g) {
 
 void AttractLoop(Game& g) {
   LoadScreen(g, "SCMN.000");
+  // Said once a pass: the title's later returns would only repeat it.
+  Announce(g, PictureWords(g, "SCMN.000"));
   if (!KeyDuringWaits(g, 2)) {
     ShowHighScores(g);
     SaveScreen(g, 1);
@@ -85,6 +88,7 @@ void ShowHelp(Game& g) {
   SaveScreen(g, 3);
   LoadScreen(g, "SCB1.000");
   if (!g.machine.EndsOnCtrlC()) SayCloseTheTab(g);
+  Announce(g, PictureWords(g, "SCB1.000"));
   // A raw read: no trap is served while the help page waits, not even the music top-up.
   while (ReadKeyRaw(g).empty()) {
   }

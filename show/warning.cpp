@@ -1,5 +1,6 @@
 #include "show/warning.h"
 
+#include "screen/announce.h"
 #include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/draw_box.h"
@@ -50,6 +51,10 @@ void ShowLanguageWarning(Game& g) {
   MascotHead(g);
   SetColor(g, 15, 0);
   for (const Line& line : kAdvert) TypeText(g, line.row, line.column, line.text);
+  std::vector<std::string> lines;
+  for (const Line& line : kReproach) lines.emplace_back(line.text);
+  for (const Line& line : kAdvert) lines.emplace_back(line.text);
+  Announce(g, JoinLines(lines));
   RestoreScreen(g, 5);
   KeyTrapOn(g);
 }

@@ -126,12 +126,15 @@ TEST(InputField, WaitingWithFifteenOfFifteenThenBackspaceRedrawsTheStar) {
       EXPECT_EQ(g.state.InputText, "ABCDEFGHIJKLMNO");
       EXPECT_EQ(run.Text(8, 32 + 15, 1), "*");
       EXPECT_EQ(run.Attr(8, 32 + 15), kStar);
+      // A front end following the typing (a screen reader's cursor) is told where.
+      EXPECT_EQ(run.machine.Spoken().Typing(), std::make_pair(8, 32 + 15));
       run.Type("\b");
       phase = 1;
     } else if (phase == 1 && ms >= 100) {
       EXPECT_EQ(g.state.InputText, "ABCDEFGHIJKLMN");
       EXPECT_EQ(run.Text(8, 32 + 14, 2), "* ");
       EXPECT_EQ(run.Attr(8, 32 + 14), kStar);
+      EXPECT_EQ(run.machine.Spoken().Typing(), std::make_pair(8, 32 + 14));
       run.Type("\r");
       phase = 2;
     }
@@ -141,6 +144,7 @@ TEST(InputField, WaitingWithFifteenOfFifteenThenBackspaceRedrawsTheStar) {
   EXPECT_EQ(phase, 2);
   EXPECT_EQ(g.state.InputText, "ABCDEFGHIJKLMN");
   EXPECT_EQ(run.Text(8, 32, 16), "ABCDEFGHIJKLMN  ");
+  EXPECT_EQ(run.machine.Spoken().Typing(), std::make_pair(0, 0));
 }
 
 // Every pass of the waiting loop spins; the digit on screen is a fair 2, 3 or 4.
@@ -155,6 +159,7 @@ TEST(InputField, RouletteSpinsWhileWaitingAndIsFair) {
   run.machine.SetTickHook([&] {
     if (samples == kSamples) return;
     ++seen[run.machine.Page().Char(7, 44)];
+    EXPECT_TRUE(run.machine.Spoken().Spinning());
     if (++samples == kSamples) run.Type("\r");
   });
   InputField(g, 4, 15, 24, GREEN);
@@ -167,6 +172,9 @@ TEST(InputField, RouletteSpinsWhileWaitingAndIsFair) {
   EXPECT_EQ(seen['2'] + seen['3'] + seen['4'], kSamples);
   EXPECT_EQ(run.Text(7, 44, 1), std::to_string(g.state.Multiplier));
   EXPECT_EQ(g.state.RouletteOn, 0);
+  // Stopped on the value that scores, so a front end holding it back may show it now.
+  EXPECT_FALSE(run.machine.Spoken().Spinning());
+  EXPECT_TRUE(run.machine.Spoken().Said().empty());
 }
 
 TEST(InputField, RouletteValueCoversTheWholeUnitInterval) {

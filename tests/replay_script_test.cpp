@@ -18,10 +18,11 @@ TEST(ReplayScript, ParsesEveryCommand) {
       "answer\n"
       "expect 1 1 \"A\"\n"
       "expect-attr 25 80 159\n"
-      "screen\nattrs\nstate\nnotes\npng out.png\nend\n");
+      "screen\nattrs\nstate\nnotes\npng out.png\n"
+      "spoken\nsaid \"BONUS 3 X\"\nsilent\nend\n");
   ASSERT_TRUE(p) << p.error;
   const std::vector<ReplayCommand>& commands = *p.value;
-  ASSERT_EQ(commands.size(), 14u);
+  ASSERT_EQ(commands.size(), 17u);
   EXPECT_EQ(commands[0].kind, K::Wait);
   EXPECT_DOUBLE_EQ(commands[0].seconds, 1.5);
   EXPECT_EQ(commands[1].kind, K::Until);
@@ -35,6 +36,10 @@ TEST(ReplayScript, ParsesEveryCommand) {
   EXPECT_EQ(commands[4].number, 3);
   EXPECT_EQ(commands[7].number, 159);
   EXPECT_EQ(commands[12].text, "out.png");
+  EXPECT_EQ(commands[13].kind, K::Spoken);
+  EXPECT_EQ(commands[14].kind, K::Said);
+  EXPECT_EQ(commands[14].text, "BONUS 3 X");
+  EXPECT_EQ(commands[15].kind, K::Silent);
 }
 
 TEST(ReplayScript, BadLinesAreReportedWithTheirNumber) {
@@ -51,6 +56,7 @@ TEST(ReplayScript, BadLinesAreReportedWithTheirNumber) {
       "key ENTER 0",          // count out of range
       "expect-attr 1 1 256",  // not a byte
       "screen now",           // trailing text
+      "said",                 // no text
   };
   for (const char* line : bad) {
     const auto p = ParseReplayScript(std::string("wait 1\n") + line + "\n");

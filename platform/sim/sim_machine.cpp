@@ -4,6 +4,15 @@
 
 namespace zeko {
 
+void AnnouncementLog::Announce(std::string_view cp437_text) {
+  if (said_.size() >= 2 * kLimit) {
+    const auto cut = static_cast<std::ptrdiff_t>(said_.size() - kLimit);
+    said_.erase(said_.begin(), said_.begin() + cut);
+    dropped_ += static_cast<std::size_t>(cut);
+  }
+  said_.emplace_back(cp437_text);
+}
+
 SimMachine::SimMachine(double clock_start) : start_(clock_start) {}
 
 double SimMachine::Now() { return start_ + static_cast<double>(elapsed_us_) / 1e6; }

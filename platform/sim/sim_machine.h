@@ -5,11 +5,32 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
 
 namespace zeko {
+
+// Keeps what the game announced, for tests and kysreplay; the newest kLimit or more.
+class AnnouncementLog : public Announcer {
+ public:
+  void Announce(std::string_view cp437_text) override;
+  void TypingAt(int row, int column) override { typing_ = {row, column}; }
+  void Roulette(int, int, int, bool spinning) override { spinning_ = spinning; }
+
+  const std::vector<std::string>& Said() const { return said_; }
+  std::size_t Dropped() const { return dropped_; }
+  std::pair<int, int> Typing() const { return typing_; }
+  bool Spinning() const { return spinning_; }
+  static constexpr std::size_t kLimit = 1000;
+
+ private:
+  std::vector<std::string> said_;
+  std::size_t dropped_ = 0;
+  std::pair<int, int> typing_{0, 0};
+  bool spinning_ = false;
+};
 
 class SimMachine : public Machine {
  public:
@@ -28,6 +49,8 @@ class SimMachine : public Machine {
     Machine::Tell(line);
   }
   const std::vector<std::string>& Told() const { return told_; }
+  Announcer& Announcements() override { return said_; }
+  const AnnouncementLog& Spoken() const { return said_; }
 
   // Moves virtual time on; the tick hook runs after every move.
   void Advance(int64_t microseconds);
@@ -48,6 +71,7 @@ class SimMachine : public Machine {
   std::vector<std::string> told_;
   std::size_t notes_dropped_ = 0;
   std::function<void()> tick_;
+  AnnouncementLog said_;
 };
 
 }  // namespace zeko

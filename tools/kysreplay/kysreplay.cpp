@@ -1,11 +1,13 @@
 // kysreplay: runs the real main-program flow on the simulated machine under a
 // script, in virtual time, and checks or prints what the page shows.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "formats/json_text.h"
 #include "formats/replay_script.h"
@@ -146,10 +148,48 @@ class Replay {
         // A mono run (VideoSegment 0xB000) in the monochrome adapter's green.
         WritePagePng(machine_.Page(), game_ && SegmentOf(game_->state.block) == 0xB000, c.text);
         return true;
+      case K::Spoken:
+        for (const std::string& text : TakeSpoken()) std::cout << Cp437ToUtf8(text) << "\n";
+        return true;
+      case K::Said:
+        CheckSaid(c);
+        return true;
+      case K::Silent:
+        if (const std::vector<std::string> more = TakeSpoken(); !more.empty()) {
+          Fail(c, "silent: \"" + Cp437ToUtf8(more.front()) + "\" was announced");
+        }
+        return true;
       case K::End:
         throw Stop{};
     }
     return true;
+  }
+
+  // The announcements made since the last `spoken` or `said` took them.
+  std::vector<std::string> TakeSpoken() {
+    const AnnouncementLog& log = machine_.Spoken();
+    const std::vector<std::string>& said = log.Said();
+    const std::size_t i = spoken_taken_ > log.Dropped() ? spoken_taken_ - log.Dropped() : 0;
+    std::vector<std::string> out(
+        said.begin() + static_cast<std::ptrdiff_t>(std::min(i, said.size())), said.end());
+    spoken_taken_ = log.Dropped() + said.size();
+    return out;
+  }
+
+  // The next announcement not yet taken must be this text: in this order, once.
+  void CheckSaid(const ReplayCommand& c) {
+    const AnnouncementLog& log = machine_.Spoken();
+    const std::vector<std::string>& said = log.Said();
+    const std::size_t i = spoken_taken_ > log.Dropped() ? spoken_taken_ - log.Dropped() : 0;
+    if (i >= said.size()) {
+      Fail(c, "said: nothing more was announced, not \"" + Cp437ToUtf8(c.text) + "\"");
+      return;
+    }
+    ++spoken_taken_;
+    if (said[i] != c.text) {
+      Fail(c, "said: the next announcement is \"" + Cp437ToUtf8(said[i]) + "\", not \"" +
+                  Cp437ToUtf8(c.text) + "\"");
+    }
   }
 
   void PrintAttrs() const {
@@ -220,6 +260,7 @@ class Replay {
   bool failed_ = false;
   bool in_tick_ = false;
   std::size_t notes_printed_ = 0;
+  std::size_t spoken_taken_ = 0;  // counted from the first announcement ever made
 };
 
 int Usage() {
