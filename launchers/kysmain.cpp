@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/main_flow.h"
 #include "launchers/hand_over.h"
@@ -64,7 +65,12 @@ zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
                                  const std::string& name) {
   zeko::FrontEndOptions front;
   front.mono = zeko::IsMono(block);
-  front.no_blink = options.no_blink;
+  // A screen reader is asked for on the command line or once for all in the environment;
+  // a reader would hear blinking text come and go, so nothing blinks.
+  const char* reader = std::getenv("ZEKO_SCREEN_READER");
+  front.screen_reader =
+      options.screen_reader || (reader != nullptr && std::string_view(reader) == "1");
+  front.no_blink = options.no_blink || front.screen_reader;
   front.audio = &audio;
   front.program = name;
   if (!options.mute) {

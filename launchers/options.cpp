@@ -33,6 +33,8 @@ const Rule kRules[] = {
      [](ProgramOptions& o, std::string_view) { return o.mute = true, Status::Done(); }},
     {"--no-blink", "", nullptr, true, kAll,
      [](ProgramOptions& o, std::string_view) { return o.no_blink = true, Status::Done(); }},
+    {"--screen-reader", "", nullptr, true, kNative,
+     [](ProgramOptions& o, std::string_view) { return o.screen_reader = true, Status::Done(); }},
     {"--window", "", nullptr, true, kNative,
      [](ProgramOptions& o, std::string_view) { return o.window = true, Status::Done(); }},
     {"--aspect", "", nullptr, true, kAll,
@@ -136,12 +138,16 @@ ProgramOptions ParseOptions(int argc, char** argv, ProgramKind kind) {
 }
 
 std::string UsageText(const std::string& program, const std::string& purpose) {
-  return Tr("Usage: {1} [--mute] [--no-blink] [--window [--aspect] [--phosphor COLOUR]]\n"
-            "       [--scores FILE] [--help] [--version]\n",
+  return Tr("Usage: {1} [--mute] [--no-blink] [--screen-reader]\n"
+            "       [--window [--aspect] [--phosphor COLOUR]] [--scores FILE] [--help] "
+            "[--version]\n",
             {program}) +
          purpose + "\n" +
          Tr("  --mute     no sound (Ctrl+P turns it off and on while playing)\n"
             "  --no-blink nothing blinks: blinking text stands still on a bright background\n"
+            "  --screen-reader  for a screen reader or braille display in the terminal: the\n"
+            "             cursor stands where you type, the bonus shows only once it stops,\n"
+            "             nothing blinks (also ZEKO_SCREEN_READER=1)\n"
             "  --window   play in a window of its own instead of the terminal\n"
             "             (Alt+Enter: full screen, Shift+F12: screenshot)\n"
             "  --aspect   in the window, stretch the screen to 4:3 as a CRT showed it\n"

@@ -20,6 +20,7 @@ struct ProgramOptions {
   bool window = false;
   bool aspect = false;                  // 4:3 aspect correction (window, browser)
   bool no_blink = false;                // blinking cells stand still on a bright background
+  bool screen_reader = false;           // the terminal: cursor at the typing, a still roulette
   bool mono = false;                    // the browser's program: as the mono launcher
   Phosphor phosphor = Phosphor::Green;  // the monochrome screen's colour
   std::string scores;                   // the high-score file kept between games; empty: none
@@ -29,7 +30,7 @@ struct ProgramOptions {
   std::string error;                    // the first option this program cannot use
 };
 
-// Reads --mute, --help (-h), --version, --window, --aspect, --no-blink,
+// Reads --mute, --help (-h), --version, --window, --aspect, --no-blink, --screen-reader,
 // --phosphor NAME, --scores FILE, --block-fd N, --lock-fd N and (the browser) --mono;
 // a value may also follow an "=".
 ProgramOptions ParseOptions(int argc, char** argv, ProgramKind kind);

@@ -15,8 +15,11 @@
 namespace zeko {
 
 struct FrontEndOptions {
-  bool mono = false;             // as the mono launcher's display shows the page
-  bool no_blink = false;         // bit 7 is a bright background, never blinking
+  bool mono = false;      // as the mono launcher's display shows the page
+  bool no_blink = false;  // bit 7 is a bright background, never blinking
+  // The terminal's own: the hardware cursor stands at the field being typed and the
+  // roulette is drawn only once it stops, for screen readers and braille displays.
+  bool screen_reader = false;
   AudioOutput* audio = nullptr;  // not owned; nullptr drops every note
   // The window's and the browser's own: 4:3 as a CRT showed it, full screen, the mono
   // screen's phosphor.

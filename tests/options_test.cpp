@@ -18,15 +18,15 @@ ProgramOptions Parse(ProgramKind kind, std::vector<std::string> words) {
 
 TEST(Options, EachProgramReadsItsOwnAndHandsOnWhatKysmainNeeds) {
   const ProgramOptions o =
-      Parse(ProgramKind::Launcher,
-            {"--mute", "--phosphor", "amber", "--scores", "t.txt", "--window", "--future", "-h"});
-  EXPECT_TRUE(o.mute && o.window && o.help);
+      Parse(ProgramKind::Launcher, {"--mute", "--phosphor", "amber", "--scores", "t.txt",
+                                    "--window", "--future", "-h", "--screen-reader"});
+  EXPECT_TRUE(o.mute && o.window && o.help && o.screen_reader);
   EXPECT_EQ(o.phosphor, Phosphor::Amber);
   EXPECT_EQ(o.scores, "t.txt");
   EXPECT_EQ(o.error, "");
   // A launcher hands an option it does not know on for kysmain to judge.
   EXPECT_EQ(o.pass_on, (std::vector<std::string>{"--mute", "--phosphor=amber", "--scores=t.txt",
-                                                 "--window", "--future"}));
+                                                 "--window", "--future", "--screen-reader"}));
 
   const ProgramOptions web = Parse(ProgramKind::Web, {"--mono", "--phosphor=white", "--no-blink"});
   EXPECT_TRUE(web.mono && web.no_blink);
@@ -54,6 +54,7 @@ TEST(Options, TheFirstOptionThatCannotBeUsedIsTheOneSaid) {
       // browser's, --mono is not kysmain's (the launcher's block says it).
       {ProgramKind::Web, {"--window"}, "unknown option '--window'"},
       {ProgramKind::Main, {"--mono"}, "unknown option '--mono'"},
+      {ProgramKind::Web, {"--screen-reader"}, "unknown option '--screen-reader'"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Parse(c.kind, c.words).error, c.error) << c.words[0];

@@ -64,8 +64,9 @@ void TerminalFrame::ReadCapabilities(const TerminalLook& look) {
              (foreground_ != nullptr && background_ != nullptr && default_colours_ != nullptr));
 }
 
-void TerminalFrame::BeginRedraw(const TerminalLook& look) {
+void TerminalFrame::BeginRedraw(const TerminalLook& look, bool direct) {
   ReadCapabilities(look);
+  usable_ = usable_ && direct;
   // ncurses' picture of the terminal misses what was written here: it starts afresh.
   if (written_past_) clearok(curscr, TRUE);
   written_past_ = false;
@@ -194,7 +195,7 @@ double TerminalMachine::NextFrameNeeded(double now) {
   double next = kNoDeadline;
   if (!open_ || too_small_) return next;  // nothing is drawn until a resize (a signal)
   // A change not drawn yet (the frame pacing held it back) goes out at the next slot.
-  if (shown_valid_ && std::memcmp(Page().bytes.data(), shown_.data(), kVisibleBytes) != 0) {
+  if (shown_valid_ && std::memcmp(PageToShow(), shown_.data(), kVisibleBytes) != 0) {
     next = last_frame_ + kFrameSeconds;
   }
   if (unsent_) next = std::min(next, std::max(last_frame_, unsent_since_) + kFrameSeconds);
@@ -255,7 +256,7 @@ void TerminalMachine::Render(bool force) {
   if (!open_ || too_small_) return;
   const double now = Now();
   const bool phase_hidden = !BlinkShown(now);
-  const uint8_t* page = Page().bytes.data();
+  const uint8_t* page = PageToShow();
   if (!force && !unsent_ && shown_valid_ && std::memcmp(page, shown_.data(), kVisibleBytes) == 0 &&
       (!blink_visible_ || phase_hidden == last_phase_hidden_)) {
     return;
@@ -265,7 +266,8 @@ void TerminalMachine::Render(bool force) {
   const bool redraw = force || !shown_valid_;
   // A whole redraw goes through ncurses (stdscr, then its refresh); changed cells go
   // straight to the terminal.
-  if (redraw) frame_.BeginRedraw(look_);
+  // A screen reader follows the cursor, which only ncurses' frames leave in the field.
+  if (redraw) frame_.BeginRedraw(look_, !options_.screen_reader);
   // Looks at one cell; a cell that shows as it did is left alone.
   const auto look_at = [&](int cell) {
     const uint8_t code = page[2 * cell];
@@ -309,6 +311,7 @@ void TerminalMachine::Render(bool force) {
 void TerminalMachine::SendFrame(double now) {
   last_frame_ = now;
   unsent_ = false;
+  PlaceReaderCursor();
   frame_.Send();
   if (++frames_ == 1 && options_.after_first_frame) options_.after_first_frame();
 }

@@ -18,8 +18,8 @@ class TerminalFrame {
   // Every cell is drawn again through ncurses: it clears the terminal first when cells
   // were written past it since it last drew. The capabilities are read again from the
   // terminal description ncurses loaded; a terminal that lacks one leaves every frame
-  // to ncurses.
-  void BeginRedraw(const TerminalLook& look);
+  // to ncurses, and so does `direct` false.
+  void BeginRedraw(const TerminalLook& look, bool direct);
   // Appends one cell's bytes at terminal row y, column x (both from 0).
   void Put(int y, int x, const CellLook& cell);
   // Sends what was put in one write, or has ncurses send its redraw.

@@ -131,7 +131,9 @@ Status TerminalMachine::Start() {
   // A frame is always finished: ncurses would otherwise stop drawing to look for
   // typeahead, cutting a frame into pieces with a poll between them.
   typeahead(-1);
-  leaveok(stdscr, TRUE);
+  // A screen reader follows the cursor: with --screen-reader each frame leaves it where
+  // the typing is (PlaceReaderCursor).
+  leaveok(stdscr, options_.screen_reader ? FALSE : TRUE);
   curs_set(0);
   if (const std::optional<bool> caps = ConsoleCapsLock()) {
     console_ = true;
@@ -286,6 +288,33 @@ void TerminalMachine::HandleResize() {
   origin_row_ = (LINES - kRows) / 2;
   origin_column_ = (COLS - kColumns) / 2;
   Render(true);
+}
+
+const uint8_t* TerminalMachine::PageToShow() {
+  const uint8_t* page = Page().bytes.data();
+  const ReaderAid& r = reader_;
+  if (!options_.screen_reader || !r.held || !shown_valid_) return page;
+  std::memcpy(to_show_.data(), page, kVisibleBytes);
+  const int first = CellOffset(r.held_row, r.held_column);
+  const int end = std::min(first + 2 * r.held_width, kVisibleBytes);
+  if (first >= 0 && first < end) {
+    std::memcpy(to_show_.data() + first, shown_.data() + first,
+                static_cast<std::size_t>(end - first));
+  }
+  return to_show_.data();
+}
+
+void TerminalMachine::PlaceReaderCursor() {
+  if (!options_.screen_reader) return;
+  const bool typing = reader_.typing_row > 0;
+  if (typing) {
+    wmove(stdscr, origin_row_ + reader_.typing_row - 1,
+          origin_column_ + std::min(reader_.typing_column, kColumns) - 1);
+  }
+  if (typing != reader_cursor_shown_) {
+    curs_set(typing ? 1 : 0);
+    reader_cursor_shown_ = typing;
+  }
 }
 
 }  // namespace zeko

@@ -52,6 +52,8 @@ class TerminalMachine : public Machine {
   uint64_t FramesDrawn() const override { return frames_; }
   // Kept until the terminal is given back, then written to stderr.
   void Tell(const std::string& line) override { told_.push_back(line); }
+  // With --screen-reader: follows the typing with the cursor and holds the roulette.
+  Announcer& Announcements() override { return reader_; }
 
  private:
   explicit TerminalMachine(const TerminalOptions& options);
@@ -71,6 +73,33 @@ class TerminalMachine : public Machine {
   std::optional<bool> ConsoleCapsLock() const;
   void SendFrame(double now);
   void SleepSeconds(double seconds);
+
+  // --screen-reader. What the game says of the typing and the roulette; the words
+  // themselves are left to the screen reader, which reads the page.
+  class ReaderAid : public Announcer {
+   public:
+    void TypingAt(int row, int column) override {
+      typing_row = row;
+      typing_column = column;
+    }
+    void Roulette(int row, int column, int width, bool spinning) override {
+      held_row = row;
+      held_column = column;
+      held_width = width;
+      held = spinning;
+    }
+    int typing_row = 0;  // 0: no field open
+    int typing_column = 0;
+    bool held = false;  // the roulette's cells keep what the terminal shows
+    int held_row = 0;
+    int held_column = 0;
+    int held_width = 0;
+  };
+  // The page as it is to be drawn: the page itself, or a copy in which a spinning
+  // roulette's cells keep what the terminal shows, so a reader hears it once it stops.
+  const uint8_t* PageToShow();
+  // Before a frame goes out: the cursor visible where the typing is, hidden otherwise.
+  void PlaceReaderCursor();
 
   TerminalOptions options_;
   SoundSwitch sound_{options_.audio};
@@ -113,6 +142,9 @@ class TerminalMachine : public Machine {
   bool idle_yield_ = true;     // ZEKO_NO_IDLE=1 switches it off, for measurements
   WritePacer pacer_;
   uint64_t frames_ = 0;
+  ReaderAid reader_;
+  std::array<uint8_t, kVisibleBytes> to_show_{};
+  bool reader_cursor_shown_ = false;
 };
 
 // The terminal as a front end, opened as every front end is.

@@ -36,6 +36,26 @@ void WriteBack(const char* bytes, size_t length, void* user) {
 
 }  // namespace
 
+// What the emulated screen tells of itself: the cells written and the cursor's showing.
+struct ScreenEvents {
+  static int Damage(VTermRect rect, void* user) {
+    auto* t = static_cast<PtyTerminal*>(user);
+    for (int row = rect.start_row; row < rect.end_row; ++row) {
+      for (int column = rect.start_col; column < rect.end_col; ++column) {
+        const auto at = static_cast<std::size_t>(row * t->columns_ + column);
+        if (at < t->writes_.size()) ++t->writes_[at];
+      }
+    }
+    return 1;
+  }
+  static int TermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) {
+      static_cast<PtyTerminal*>(user)->cursor_visible_ = value->boolean != 0;
+    }
+    return 1;
+  }
+};
+
 PtyTerminal::PtyTerminal(int rows, int columns, bool utf8) : rows_(rows), columns_(columns) {
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -56,6 +76,15 @@ PtyTerminal::PtyTerminal(int rows, int columns, bool utf8) : rows_(rows), column
       },
       this);
   screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks kEvents = [] {
+    VTermScreenCallbacks events{};
+    events.damage = ScreenEvents::Damage;
+    events.settermprop = ScreenEvents::TermProp;
+    return events;
+  }();
+  writes_.assign(static_cast<std::size_t>(rows * columns), 0);
+  vterm_screen_set_callbacks(screen_, &kEvents, this);
+  vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_CELL);
   vterm_screen_reset(screen_, 1);
 }
 
@@ -179,6 +208,7 @@ void PtyTerminal::Resize(int rows, int columns) {
   vterm_set_size(vt_, rows, columns);
   rows_ = rows;
   columns_ = columns;
+  writes_.assign(static_cast<std::size_t>(rows * columns), 0);
 }
 
 void PtyTerminal::Signal(int sig) { kill(child_, sig); }
@@ -203,6 +233,20 @@ ScreenCell PtyTerminal::Cell(int row, int column) {
   cell.underline = raw.attrs.underline != 0;
   cell.reverse = raw.attrs.reverse;
   return cell;
+}
+
+std::pair<int, int> PtyTerminal::CursorAt() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.row + 1, pos.col + 1};
+}
+
+int PtyTerminal::TakeWrites(int row, int column) {
+  const auto at = static_cast<std::size_t>((row - 1) * columns_ + column - 1);
+  if (at >= writes_.size()) return 0;
+  const int n = writes_[at];
+  writes_[at] = 0;
+  return n;
 }
 
 std::u32string PtyTerminal::Row(int row) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -66,6 +67,11 @@ class PtyTerminal {
   std::u32string Row(int row);           // the row's characters, empty cells as blanks
   std::string RowUtf8(int row);
   const std::string& Output() const { return output_; }  // every byte the program wrote
+  // Where the terminal's cursor stands (1-based row, column) and whether it is shown.
+  std::pair<int, int> CursorAt() const;
+  bool CursorVisible() const { return cursor_visible_; }
+  // How often the cell at (row, column) has been written since the last call.
+  int TakeWrites(int row, int column);
 
   // The terminal settings as the program found them, and as they are now.
   const termios& Before() const { return before_; }
@@ -85,6 +91,9 @@ class PtyTerminal {
   VTermScreen* screen_ = nullptr;
   std::string output_;
   bool answering_ = true;
+  bool cursor_visible_ = true;
+  std::vector<int> writes_;  // per cell, row by row
+  friend struct ScreenEvents;
 };
 
 // Wait status helpers.
