@@ -8,6 +8,15 @@
   const typing = document.getElementById('typing');
   const stage = document.getElementById('stage');
 
+  // What the text input shows: the game's open field as typed into it, so a screen reader
+  // reads it as any text field (announce.js empties it when a field opens or closes).
+  let echo = '';
+  function showEcho(text) {
+    echo = text;
+    if (typing.value !== echo) typing.value = echo;
+  }
+  Module.zekoEcho = showEcho;
+
   function queue(key, shift, control, repeat) {
     Module.zekoKeyAt = performance.now();
     Module.zekoKeys.push({ key, shift, control, repeat });
@@ -55,6 +64,8 @@
     }
     event.preventDefault();
     queue(event.key, event.shiftKey, false, event.repeat);
+    if (event.key.length === 1) showEcho(echo + event.key);
+    if (event.key === 'Backspace') showEcho(echo.slice(0, -1));
   });
 
   // What a key press did not bring: inserted text, a line break, a deletion.
@@ -64,15 +75,18 @@
     if (kind === 'deleteContentBackward') {
       event.preventDefault();
       queue('Backspace', false, false, false);
+      showEcho(echo.slice(0, -1));
     } else if (kind === 'insertLineBreak' || kind === 'insertParagraph') {
       event.preventDefault();
       queue('Enter', false, false, false);
     }
   });
+  // Only what was added to the echo is new.
   function takeTyped() {
     const text = typing.value;
-    typing.value = '';
-    if (text) queueText(text);
+    const added = text.startsWith(echo) ? text.slice(echo.length) : text;
+    if (added) queueText(added);
+    showEcho(echo + added.replace(/[\r\n]/g, ''));
   }
   typing.addEventListener('input', (event) => { if (!event.isComposing) takeTyped(); });
   typing.addEventListener('compositionend', takeTyped);

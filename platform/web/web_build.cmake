@@ -43,7 +43,8 @@ target_link_options(zeko7000 PRIVATE
 set_target_properties(zeko7000 PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${ZEKO_SITE_DIR})
 # The page's own files, and the service worker that keeps the site for offline play.
 # Its cache is named after a digest of every file, so a new build replaces it.
-set(ZEKO_PAGE_FILES index.html zeko.js zeko_input.js zeko_sound.js sound.js manifest.webmanifest)
+set(ZEKO_PAGE_FILES index.html zeko.js zeko_input.js zeko_sound.js sound.js announce.js
+                    manifest.webmanifest)
 foreach(file ${ZEKO_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${ZEKO_SITE_DIR}/${file} COPYONLY)
   list(APPEND ZEKO_PAGE_SOURCES ${CMAKE_SOURCE_DIR}/web/${file})

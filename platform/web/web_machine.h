@@ -9,6 +9,7 @@
 #include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/vga/vga_renderer.h"
+#include "platform/web/web_announcer.h"
 
 namespace zeko {
 
@@ -30,6 +31,7 @@ class WebMachine : public Machine {
   void DirectWrite() override;
   void Sound(const Tone& tone) override;
   void Silence() override;
+  Announcer& Announcements() override { return announcer_; }
 
   // The audio callback of the page: `count` samples at `sample_rate`, or null when
   // the count is out of range. The first call starts the sound output.
@@ -50,6 +52,7 @@ class WebMachine : public Machine {
 
   WebOptions options_;
   std::unique_ptr<Parts> parts_;
+  WebAnnouncer announcer_;
 };
 
 // The browser's front end through the contract every front end fills.

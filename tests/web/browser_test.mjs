@@ -2,7 +2,10 @@
 // the menu (its pixels against the window's golden image), F1, the restart, a name
 // with ä, a stake, the right answer read from the page's dump, the verdict and the
 // new score; the picture at desktop and phone sizes; a whole game by touch and
-// inserted text; mute by Ctrl+P; the kept scores; play with the server stopped.
+// inserted text; mute by Ctrl+P; the kept scores; play with the server stopped; what a
+// screen reader hears in the live region along the way (the menu, the stake prompt and
+// nothing while the roulette spins, F2 saying it again, the whole question once, the
+// verdict with the right answer).
 // Prints one line per step and "web: N passed, M failed" at the end.
 import { spawn } from 'node:child_process';
 import { mkdir, readFile } from 'node:fs/promises';
@@ -57,6 +60,20 @@ async function differingPixels(page, png) {
   }, png.toString('base64'));
 }
 
+// The lines said in the live region so far.
+const spoken = (page) => page.$$eval('#spoken > p', (lines) => lines.map((p) => p.textContent));
+
+// The question as the page shows it: the rows of the question box above its divider, from
+// column 14 up to the box's fill, joined.
+function shownQuestion(d) {
+  const lines = [];
+  for (let row = 12; row <= 14; row++) {
+    const text = [...d.rows[row - 1]].slice(13).join('').split(/[█▌]/)[0].trim();
+    if (text) lines.push(text);
+  }
+  return lines.join(' ');
+}
+
 const server = await serve();
 const browser = await openBrowser();
 try {
@@ -77,6 +94,21 @@ try {
       if (differing !== 0) await sleep(100);
     }
     check(differing === 0, `${differing} pixels differ from tests/golden/window/menu.png`);
+  });
+
+  await step('a screen reader finds a heading, a labelled canvas and the menu said', async () => {
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const names = [];
+    const walk = (node) => {
+      names.push(`${node.role}:${node.name || ''}`);
+      (node.children || []).forEach(walk);
+    };
+    walk(tree);
+    check(names.some((n) => n === 'heading:ZEKO 7000'), 'no heading "ZEKO 7000"');
+    check(names.some((n) => n.startsWith('image:ZEKO 7000 -tietovisan ruutu')), 'the canvas has no label');
+    const said = await spoken(page);
+    check(said[said.length - 1] === 'VALITSE PELITAPA. 1 - TIETOKONETTA VASTAAN. ' +
+          '2 - VASTUSTAJAN KANSSA. 3 - UUSI OHJELMA.', `last said: ${said[said.length - 1]}`);
   });
 
   await step('F1 opens the help page, which waits asleep, and a key closes it', async () => {
@@ -122,18 +154,53 @@ try {
     check(d.rows[1].includes('MÄKI'), `the scoreboard shows ${d.rows[1]}`);
   });
 
+  await step('the stake prompt is said once: not again while the roulette spins; F2 repeats it', async () => {
+    const before = await spoken(page);
+    check(before[before.length - 1] === '1. KYSYMYS, MÄKI, 100 PISTETTÄ. ANNA PISTEMÄÄRÄ TAI X-HYÖKKÄYSPELI.',
+          `last said: ${before[before.length - 1]}`);
+    await sleep(1500);
+    const spun = await spoken(page);
+    check(spun.length === before.length, `said while spinning: ${spun.slice(before.length).join(' | ')}`);
+    await page.keyboard.press('F2');
+    const again = await spoken(page);
+    check(again.length === before.length + 1 && again[again.length - 1] === before[before.length - 1],
+          `after F2: ${again.slice(before.length).join(' | ')}`);
+    const d = await dump(page);
+    check(at(d, 15, 24, 1) === '*', 'F2 reached the game');
+  });
+
   await step('the right answer gets the right verdict and the new score', async () => {
     await page.screenshot({ path: shotPath });
     await typeText(page, '10');
     await page.keyboard.press('Enter');
     const asked = await until(page, 'the answer prompt', (d) => at(d, 16, 14, 1) === '*' && d.answer, 60);
+    // The whole question, said once, after the multiplier that scores.
+    const question = shownQuestion(asked);
+    const said = await spoken(page);
+    check(said.filter((t) => t === question).length === 1,
+          `the question "${question}" in the region: ${said.join(' | ')}`);
+    check(said.filter((t) => t.includes(question.slice(0, 8))).length === 1, 'the question said in parts');
+    check(/^BONUS [234] X$/.test(said[said.length - 2]), `before the question: ${said[said.length - 2]}`);
+    check(said[said.length - 2] === `BONUS ${at(asked, 7, 44, 1)} X`, 'the multiplier said is not the one shown');
     // Lower case, as a player types with the game's Caps Lock on.
     await typeText(page, asked.answer.toLowerCase());
     await page.keyboard.press('Enter');
     await until(page, 'the verdict', (d) => at(d, 11, 20, 25) === 'O I K E A   V A S T A U S', 20);
-    const scored = await until(page, 'the new score', (d) => d.scores[0] > 0 &&
+    const scored = await until(page, 'the new score', (d) => d.scores[0] > 100 &&
                                d.rows[3].includes(` ${d.scores[0]} `), 30);
     check(scored.scores[0] % 10 === 0, `score ${scored.scores[0]} for a stake of 10`);
+    // The scores are said once the scoreboard is drawn whole.
+    let verdict = [];
+    for (let tries = 0; tries < 40; tries++) {
+      verdict = await spoken(page);
+      if (verdict.some((t) => t.startsWith('MÄKI: '))) break;
+      await sleep(50);
+    }
+    check(verdict.includes(`OIKEA VASTAUS: ${asked.answer}`), `no verdict with the answer: ${verdict.slice(-3).join(' | ')}`);
+    check(verdict.some((t) => t.startsWith(`MÄKI: ${scored.scores[0]} PISTETTÄ, 1 LAMPPU.`)),
+          `no scores said: ${verdict.slice(-3).join(' | ')}`);
+    // The page's own text field echoed the typing and was emptied as the field closed.
+    check(await page.$eval('#typing', (e) => e === document.activeElement), 'the text field lost the keys');
     const sounding = await page.evaluate(() => Module.zekoSoundingBlocks);
     check(sounding > 0, 'no note reached the audio output');
   });
