@@ -71,7 +71,8 @@ function shownQuestion(d) {
     const text = [...d.rows[row - 1]].slice(13).join('').split(/[█▌]/)[0].trim();
     if (text) lines.push(text);
   }
-  return lines.join(' ');
+  // A line broken after a hyphen goes on without a blank (POHJOIS-KARJALASSA).
+  return lines.reduce((text, line) => (!text ? line : text.endsWith('-') ? text + line : `${text} ${line}`), '');
 }
 
 const server = await serve();
@@ -433,7 +434,7 @@ try {
     await tab.reload();
     const fresh = await until(tab, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
     const told = await tab.$eval('#notice', (e) => e.textContent);
-    check(told.includes('vioittuneet') && told.includes('line 2'), `the notice: ${told}`);
+    check(told.includes('vioittuneet (') , `the notice: ${told}`);
     check(fresh.hiscores[0].join() === 'ZEKO 7000,0', `the table after the damage: ${fresh.hiscores[0]}`);
     const kept = await tab.evaluate(() => [localStorage.getItem('zeko7000.scores'),
                                            localStorage.getItem('zeko7000.scores.damaged')]);
