@@ -33,7 +33,7 @@ zeko_web_columns() {
   local size
   if [ -n "${COLUMNS:-}" ]; then
     echo "$COLUMNS"
-  elif size=$(stty size </dev/tty 2>/dev/null) && [ -n "$size" ]; then
+  elif size=$({ stty size </dev/tty; } 2>/dev/null) && [ -n "$size" ]; then
     echo "${size#* }"
   else
     echo 80
