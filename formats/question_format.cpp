@@ -13,8 +13,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Only the space separates items: a tab is part of the text.
 constexpr std::string_view kSpace = " ";
 
-using Item = Result<std::string, BankProblem>;
-using Items = Result<std::vector<std::string>, BankProblem>;
+struct PlacedItem {
+  std::string text;
+  int column = 0;
+};
+using Item = Result<PlacedItem, BankProblem>;
+using Items = Result<std::vector<PlacedItem>, BankProblem>;
 
 BankProblem Problem(TextPosition at, Reason why) { return {at.line, at.column, std::move(why)}; }
 
@@ -43,22 +47,26 @@ Item TakeItem(LineCursor& line) {
     item = std::string(Trim(raw, kSpace));
   }
   if (item.empty()) return refused(at, Because("an empty item"));
-  return Item{std::move(item), {}};
+  return Item{PlacedItem{std::move(item), at.column}, {}};
 }
 
 // Splits one bank line into its items, or says where and why it cannot be read.
 Items SplitItems(const TextLine& text) {
   LineCursor line(text);
-  std::vector<std::string> items;
+  std::vector<PlacedItem> items;
   do {
     Item item = TakeItem(line);
     if (!item) return Items::Failed(std::move(item.error));
     items.push_back(std::move(*item.value));
   } while (line.Skip(','));
-  if (items.size() % 2 != 0 || items.size() > 6) {
+  if (items.size() % 2 != 0) {
     return Items::Failed(
-        Problem({text.number, 1}, Because("a line holds one to three whole pairs, found {1} items",
-                                          {std::to_string(items.size())})));
+        Problem({text.number, items.back().column}, Because("a question without an answer")));
+  }
+  if (items.size() > 6) {
+    return Items::Failed(Problem(
+        {text.number, items[6].column},
+        Because("a line holds one to three pairs, found {1}", {std::to_string(items.size() / 2)})));
   }
   return Items{std::move(items), {}};
 }
@@ -78,7 +86,9 @@ std::vector<QuestionPair> ParseQuestionBank(std::string_view text,
       continue;
     }
     for (std::size_t k = 0; k < items.value->size(); k += 2) {
-      bank.push_back({(*items.value)[k], (*items.value)[k + 1], line->number});
+      const PlacedItem& question = (*items.value)[k];
+      const PlacedItem& answer = (*items.value)[k + 1];
+      bank.push_back({question.text, answer.text, line->number, question.column, answer.column});
     }
   }
   return bank;

@@ -17,6 +17,8 @@ struct QuestionPair {
   std::string question;  // CP437, as stored (possibly with a two-digit prefix code)
   std::string answer;    // CP437, as stored ("K"/"E" for yes/no)
   int line = 0;          // source line, for messages
+  int question_column = 0;  // where each item begins on that line
+  int answer_column = 0;
 };
 
 // Where a bank line cannot be read and why (in English until the program says it).

@@ -143,7 +143,8 @@ TEST(QuestionBank, ProblemsPointAtTheirColumn) {
       {"A, B\"C, D", 5, "a double quote inside an item"},
       {"A,  B: C, D", 6, "an item with a colon must be in double quotes"},
       {"A, B,  , D", 8, "an empty item"},
-      {"A, B, C", 1, "a line holds one to three whole pairs, found 3 items"},
+      {"A, B,  C", 8, "a question without an answer"},
+      {"A, B, C, D, E, F, G, H", 19, "a line holds one to three pairs, found 4"},
   };
   for (const Case& c : cases) {
     std::vector<BankProblem> problems;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/question_format.h"
+#include "formats/question_set.h"
 #include "platform/cp437.h"
 #include "tools/bank_checker/giveaways.h"
 
@@ -188,6 +189,12 @@ int main(int argc, char** argv) {
   std::vector<zeko::BankProblem> problems;
   auto bank = zeko::ParseQuestionBank(text, &problems);
   for (const auto& problem : problems) report.At(problem.line, problem.reason.English());
+
+  // The checks a person's own file must pass hold for the built-in bank as well.
+  std::vector<QuestionPair> checked = bank;
+  for (const auto& problem : zeko::CheckQuestionPairs(checked)) {
+    report.At(problem.line, problem.reason.English());
+  }
 
   std::map<std::string, int> seen;
   for (const auto& p : bank) {
