@@ -175,6 +175,10 @@ QuestionSetReport ReadQuestionSet(std::string_view utf8) {
   const bool lines_left_out = problems.size() > unreadable;
   std::vector<BankProblem> checked = CheckQuestionPairs(pairs, &report.question_marks);
   problems.insert(problems.end(), checked.begin(), checked.end());
+  if (pairs.size() > kMostPairs) {
+    problems.push_back({pairs[kMostPairs].line, pairs[kMostPairs].question_column,
+                        Because("a set holds at most {1} pairs", {std::to_string(kMostPairs)})});
+  }
   if (pairs.empty() && !lines_left_out) {
     problems.push_back({1, 1, Because("the file holds no questions")});
   }

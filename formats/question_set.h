@@ -17,6 +17,8 @@ inline constexpr std::size_t kQuestionBoxLines = 3;
 inline constexpr std::size_t kAnswerFieldWidth = 26;
 // A file with more problems than this lists these and counts the rest.
 inline constexpr std::size_t kMaxListedProblems = 50;
+// The draw numbers its pairs in 16 bits.
+inline constexpr std::size_t kMostPairs = 32767;
 
 struct QuestionSet {
   std::string name;  // CP437: the first comment line's text; empty when there is none

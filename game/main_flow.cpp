@@ -21,7 +21,7 @@ namespace {
 void StartUp(Game& g) {
   State& s = g.state;
   g.rng.Seed(SeedFromClock(Clock(g)));
-  s.BankSize = 475;
+  s.BankSize = BankSizeInPlay(g);
   CapsLockOn(g);
   // The old floppy-controller port write is left out: there is no such port here.
   for (int i = 0; i < 15; ++i)
@@ -54,6 +54,13 @@ void Menu(Game& g) {
       PrintText(g, line.text, true);
       spoken += spoken.empty() ? "" : " ";
       spoken += std::string(line.text) + ".";
+      if (line.row == 11 && g.questions) {
+        // Players see (and hear) whose questions they are about to play.
+        const std::string& name = g.questions->name;
+        SetCursor(g, 12, s.BoxCenter - static_cast<int>(name.size()) / 2);
+        PrintText(g, name, true);
+        spoken += " " + name + ".";
+      }
     }
     Announce(g, spoken);
     InputField(g, 0, 16, 28, BLUE);

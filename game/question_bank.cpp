@@ -17,6 +17,15 @@ const std::vector<QuestionPair>& QuestionBank() {
   return bank;
 }
 
+const std::vector<QuestionPair>& PairsInPlay(const Game& g) {
+  return g.questions ? g.questions->pairs : QuestionBank();
+}
+
+int16_t BankSizeInPlay(const Game& g) {
+  if (!g.questions) return 475;
+  return static_cast<int16_t>(std::min(g.questions->pairs.size(), kMostPairs));
+}
+
 void FillPrefixTable(Game& g) {
   const auto& prefixes = QuestionPrefixes();
   for (std::size_t k = 1; k <= 23; ++k) g.state.PrefixTable[k] = prefixes[k];
@@ -24,7 +33,7 @@ void FillPrefixTable(Game& g) {
 
 void DrawQuestion(Game& g) {
   State& s = g.state;
-  const auto& bank = QuestionBank();
+  const auto& bank = PairsInPlay(g);
 
   DrawBox(g, 16, 11, 3, RED, 0);
   SetCursor(g, 13, 19);
@@ -33,10 +42,13 @@ void DrawQuestion(Game& g) {
   // Never read past the bank, whatever BankSize says.
   const int pool = std::min<int>(s.BankSize, static_cast<int>(bank.size()));
   if (pool < 1) return;
-  auto in_history = [&s](int r) {
-    return std::find(s.History.begin() + 1, s.History.end(), r) != s.History.end();
+  // The last 20 draws are avoided; a smaller set avoids all but one of its questions,
+  // so that a free one is always left and a one-pair set asks its question each time.
+  const auto recent_end = s.History.begin() + 1 + std::min(20, pool - 1);
+  auto in_history = [&s, recent_end](int r) {
+    return std::find(s.History.begin() + 1, recent_end, r) != recent_end;
   };
-  // With 20 or fewer questions every one may be recent: then take any rather than spin.
+  // History from another pool could still fill the window: then take any rather than spin.
   bool any_free = false;
   for (int k = 1; k <= pool && !any_free; ++k) any_free = !in_history(k);
   int r = 0;

@@ -5,13 +5,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "run/state.h"
+#include "formats/question_set.h"
 #include "platform/machine.h"
 #include "platform/random.h"
 #include "platform/tone_generator.h"
+#include "run/state.h"
 
 namespace zeko {
 
@@ -47,6 +49,8 @@ struct Game {
   Random rng;
   // Where the screen image files are read and the snapshots written.
   std::filesystem::path folder = ".";
+  // The question set the draw takes its pairs from; none: the built-in bank.
+  std::shared_ptr<const QuestionSet> questions;
   // Told of each winner's entry once it is sorted into the table; a front end that
   // keeps the table beyond this run may bring in other games' entries here.
   std::function<void(SharedBlock& block, const std::string& name, double points)>

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <set>
 
 #include "data/embedded.h"
 #include "formats/question_format.h"
@@ -228,14 +230,19 @@ TEST(QuestionBank, AfterTwentyOneDrawsTheFirstComesBack) {
   for (std::size_t n = 21; n < drawn.size(); ++n) EXPECT_EQ(drawn[n], drawn[n - 21]) << n;
 }
 
-// Fewer than 21 questions in play (outside the shipped setting): recent ones are
-// still avoided while any other is left, and the draw never spins forever.
-TEST(QuestionBank, SmallPoolStillAvoidsRecentAndNeverHangs) {
-  const std::vector<int> drawn = DrawMany(5, 3, 12);
-  std::vector<int> first5(drawn.begin(), drawn.begin() + 5);
-  std::sort(first5.begin(), first5.end());
-  EXPECT_EQ(first5, (std::vector<int>{1, 2, 3, 4, 5}));
-  for (int r : drawn) EXPECT_TRUE(r >= 1 && r <= 5) << r;
+// Fewer than 21 questions in play (a person's small set): every draw avoids all but
+// one of them, so each is asked once before any comes back, and one pair is asked
+// every time; the draw never spins.
+TEST(QuestionBank, SmallPoolAvoidsAllButOne) {
+  for (int size : {1, 2, 5, 20}) {
+    const std::vector<int> drawn = DrawMany(size, 3, 3 * size + 2);
+    for (std::size_t n = 0; n < drawn.size(); ++n) {
+      ASSERT_TRUE(drawn[n] >= 1 && drawn[n] <= size) << drawn[n];
+      for (std::size_t back = 1; back < static_cast<std::size_t>(size) && back <= n; ++back) {
+        ASSERT_NE(drawn[n], drawn[n - back]) << "size " << size << ", draw " << n;
+      }
+    }
+  }
 }
 
 TEST(QuestionBank, ShowQuestionTypesTheLinesFromRowTwelve) {
@@ -278,4 +285,22 @@ TEST(QuestionBank, ShippedBankFitsTheQuestionBox) {
 }
 
 }  // namespace
+// A run given its own set draws from it alone, every pair of it, and not the bank.
+TEST(QuestionBank, ARunWithItsOwnSetDrawsFromIt) {
+  SimRun run;
+  Game& g = run.g();
+  auto set = std::make_shared<QuestionSet>();
+  set->pairs = {{"ONKO A", "K", 1, 1, 9}, {"MIK\x8E B", "C", 2, 1, 9}};
+  g.questions = set;
+  run.s().BankSize = BankSizeInPlay(g);
+  run.s().BoxCenter = 30;
+  FillPrefixTable(g);
+  std::set<std::string> answers;
+  for (int n = 0; n < 6; ++n) {
+    DrawQuestion(g);
+    answers.insert(run.s().CorrectAnswer);
+  }
+  EXPECT_EQ(answers, (std::set<std::string>{std::string(kYesWord), "C"}));
+}
+
 }  // namespace zeko
