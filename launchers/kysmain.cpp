@@ -12,6 +12,7 @@
 #include "launchers/hand_over.h"
 #include "launchers/kept_scores.h"
 #include "launchers/options.h"
+#include "launchers/question_file.h"
 #include "launchers/score_store.h"
 #include "platform/audio/alsa_audio.h"
 #include "platform/audio/audio_relay.h"
@@ -111,6 +112,25 @@ int main(int argc, char** argv) {
   // themselves; a launcher's game is known by the launcher's name.
   std::string name = zeko::CommandName(kName);
   if (!options.error.empty()) return Fail(name, 2, zeko::Tr("{1} (see --help)", {options.error}));
+  if (!options.check_questions.empty()) {
+    return zeko::CheckQuestionFile(options.check_questions, stdout);
+  }
+  // A set that cannot be played never starts the game; each set keeps its own table,
+  // so a class quiz never pushes the built-in game's winners out.
+  std::shared_ptr<const zeko::QuestionSet> questions;
+  std::string scores = options.scores;
+  if (!options.questions.empty()) {
+    zeko::Result<zeko::LoadedQuestions> loaded = zeko::LoadQuestionFile(options.questions);
+    if (!loaded) {
+      if (loaded.error.ends_with('\n')) {
+        std::fputs(loaded.error.c_str(), stderr);
+        return 1;
+      }
+      return Fail(name, 1, loaded.error);
+    }
+    questions = loaded.value->set;
+    if (!scores.empty()) scores += loaded.value->scores_suffix;
+  }
 
   zeko::SharedBlock block = zeko::LauncherBlock(zeko::kColourSegment);
   if (options.block_fd >= 0) {
@@ -132,8 +152,8 @@ int main(int argc, char** argv) {
   std::string score_notice;
   bool keep_scores = false;
   bool scores_writable = false;
-  if (!options.scores.empty()) {
-    const zeko::Result<zeko::KeptTable> loaded = zeko::LoadScores(options.scores, block);
+  if (!scores.empty()) {
+    const zeko::Result<zeko::KeptTable> loaded = zeko::LoadScores(scores, block);
     if (loaded) {
       block = loaded.value->block;
       keep_scores = true;
@@ -158,7 +178,8 @@ int main(int argc, char** argv) {
   zeko::SharedBlock next;
   try {
     auto game = std::make_unique<zeko::Game>(*machine, block);
-    if (keep_scores) zeko::KeepScores(*game, options.scores, scores_writable);
+    if (keep_scores) zeko::KeepScores(*game, scores, scores_writable);
+    game->questions = questions;
     zeko::RunMain(*game);
     next = game->state.block;
   } catch (const zeko::FatalError& e) {

@@ -4,6 +4,7 @@
 
 #include "launchers/hand_over.h"
 #include "launchers/options.h"
+#include "launchers/question_file.h"
 #include "platform/messages/translation.h"
 #include "shared/shared_block.h"
 
@@ -37,6 +38,7 @@ int Launch(int argc, char** argv, const char* name, float video_segment) {
     std::fprintf(stderr, "%s: %s\n", name, options.error.c_str());
     return 2;
   }
+  if (!options.check_questions.empty()) return CheckQuestionFile(options.check_questions, stdout);
   // Only from this launcher's own folder: never a kysmain found on PATH or in the
   // current folder.
   const std::filesystem::path self = SelfExecutable();

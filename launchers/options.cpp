@@ -52,6 +52,18 @@ const Rule kRules[] = {
        o.scores = v;
        return Status::Done();
      }},
+    {"--questions", "", Said("--questions needs a file"), true, kNative,
+     [](ProgramOptions& o, std::string_view v) {
+       if (v.empty()) return Status::Failed(Tr("--questions needs a file"));
+       o.questions = v;
+       return Status::Done();
+     }},
+    {"--check-questions", "", Said("--check-questions needs a file"), false, kNative,
+     [](ProgramOptions& o, std::string_view v) {
+       if (v.empty()) return Status::Failed(Tr("--check-questions needs a file"));
+       o.check_questions = v;
+       return Status::Done();
+     }},
     {"--mono", "", nullptr, false, kWeb,
      [](ProgramOptions& o, std::string_view) { return o.mono = true, Status::Done(); }},
     {"--help", "-h", nullptr, false, kAll,
@@ -139,8 +151,8 @@ ProgramOptions ParseOptions(int argc, char** argv, ProgramKind kind) {
 
 std::string UsageText(const std::string& program, const std::string& purpose) {
   return Tr("Usage: {1} [--mute] [--no-blink] [--screen-reader]\n"
-            "       [--window [--aspect] [--phosphor COLOUR]] [--scores FILE] [--help] "
-            "[--version]\n",
+            "       [--window [--aspect] [--phosphor COLOUR]] [--scores FILE]\n"
+            "       [--questions FILE] [--check-questions FILE] [--help] [--version]\n",
             {program}) +
          purpose + "\n" +
          Tr("  --mute     no sound (Ctrl+P turns it off and on while playing)\n"
@@ -154,6 +166,9 @@ std::string UsageText(const std::string& program, const std::string& purpose) {
             "  --phosphor green, amber or white: the monochrome screen's colour (kysmono)\n"
             "  --scores   keep the high-score table in FILE between games (a text file,\n"
             "             one \"NAME<TAB>POINTS\" line per place; games may share it)\n"
+            "  --questions play your own questions from FILE (\"QUESTION, ANSWER\" lines;\n"
+            "             each set keeps its own high-score table beside the --scores FILE)\n"
+            "  --check-questions  check FILE and list its problems, then end\n"
             "  --help     show this text\n"
             "  --version  show the version\n");
 }

@@ -24,6 +24,8 @@ struct ProgramOptions {
   bool mono = false;                    // the browser's program: as the mono launcher
   Phosphor phosphor = Phosphor::Green;  // the monochrome screen's colour
   std::string scores;                   // the high-score file kept between games; empty: none
+  std::string questions;                // a person's question file to play; empty: the bank
+  std::string check_questions;          // a question file only to check and report on
   int block_fd = -1;                    // -1: no block was handed over
   int lock_fd = -1;                     // kysmain's restart: the game folder's lock, kept
   std::vector<std::string> pass_on;     // options given on to the started program
@@ -31,7 +33,8 @@ struct ProgramOptions {
 };
 
 // Reads --mute, --help (-h), --version, --window, --aspect, --no-blink, --screen-reader,
-// --phosphor NAME, --scores FILE, --block-fd N, --lock-fd N and (the browser) --mono;
+// --phosphor NAME, --scores FILE, --questions FILE, --check-questions FILE (native),
+// --block-fd N, --lock-fd N and (the browser) --mono;
 // a value may also follow an "=".
 ProgramOptions ParseOptions(int argc, char** argv, ProgramKind kind);
 

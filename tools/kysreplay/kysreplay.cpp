@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/json_text.h"
+#include "formats/question_set.h"
 #include "formats/replay_script.h"
 #include "game/main_flow.h"
 #include "launchers/options.h"
@@ -264,7 +266,7 @@ class Replay {
 };
 
 int Usage() {
-  std::cerr << "usage: kysreplay [--mono] [--clock SECONDS] SCRIPT\n";
+  std::cerr << "usage: kysreplay [--mono] [--clock SECONDS] [--questions FILE] SCRIPT\n";
   return 2;
 }
 
@@ -272,6 +274,7 @@ int Main(int argc, char** argv) {
   bool mono = false;
   double clock = 43200;
   std::string script_path;
+  std::string questions_path;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--mono") {
@@ -280,12 +283,15 @@ int Main(int argc, char** argv) {
       char* end = nullptr;
       clock = std::strtod(argv[++i], &end);
       if (*end != '\0' || !(clock >= 0) || clock >= 86400) return Usage();
+    } else if (a == "--questions" && i + 1 < argc) {
+      questions_path = argv[++i];
     } else if (a == "--help") {
-      std::cout << "Usage: kysreplay [--mono] [--clock SECONDS] SCRIPT\n"
+      std::cout << "Usage: kysreplay [--mono] [--clock SECONDS] [--questions FILE] SCRIPT\n"
                    "Runs the game on a simulated machine, in virtual time, under a script\n"
                    "(run it in a folder holding the screen files). No front end, no sound.\n"
                    "  --mono           as if the monochrome launcher had started the game\n"
                    "  --clock SECONDS  the virtual clock's start, seconds after midnight\n"
+                   "  --questions FILE play a question set of one's own instead of the bank\n"
                    "Exit status: 0 all expectations held, 1 one failed, 2 bad script.\n";
       return 0;
     } else if (a == "--version") {
@@ -311,13 +317,35 @@ int Main(int argc, char** argv) {
     return 2;
   }
 
+  std::shared_ptr<const QuestionSet> questions;
+  if (!questions_path.empty()) {
+    std::ifstream file(questions_path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    QuestionSetReport report = ReadQuestionSet(bytes.str());
+    if (!file || !report.Playable()) {
+      std::cerr << "kysreplay: " << questions_path << ": not a playable question set\n";
+      for (const BankProblem& p : report.problems) {
+        std::cerr << questions_path << ":" << p.line << ":" << p.column << ": "
+                  << p.reason.English() << "\n";
+      }
+      return 2;
+    }
+    auto set = std::make_shared<QuestionSet>(std::move(report.set));
+    if (set->name.empty()) set->name = "?";
+    questions = std::move(set);
+  }
+
   SimMachine machine(clock);
   Replay replay(std::move(*parsed.value), machine);
   machine.SetTickHook([&replay] { replay.Tick(); });
   try {
     replay.Tick();  // commands before the program starts (typing ahead)
     RunInProcess(machine, LauncherBlock(mono ? kMonoSegment : kColourSegment),
-                 [&replay](Game* g) { replay.SetGame(g); });
+                 [&replay, &questions](Game* g) {
+                   if (g) g->questions = questions;
+                   replay.SetGame(g);
+                 });
   } catch (const Stop&) {
   } catch (const FatalError& e) {
     std::cerr << "kysreplay: " << e.what() << "\n";
