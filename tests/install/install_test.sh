@@ -33,7 +33,8 @@ check_installed() {
   local prefix=$1 home=$2
   for f in bin/zeko7000 games/kyscolor games/kysmono games/kysmain \
            share/zeko7000/SCMN.000 share/zeko7000/SCQM.000 share/zeko7000/SCRR.000 \
-           share/zeko7000/SCB1.000 share/man/man6/zeko7000.6 \
+           share/zeko7000/SCB1.000 share/zeko7000/questions/aurinkokunta.txt \
+           share/man/man6/zeko7000.6 \
            share/man/fi/man6/zeko7000.6 share/locale/fi/LC_MESSAGES/zeko7000.mo \
            share/applications/zeko7000.desktop share/metainfo/zeko7000.metainfo.xml \
            share/icons/hicolor/scalable/apps/zeko7000.svg \
