@@ -12,7 +12,28 @@ namespace zeko {
 namespace scan {
 inline constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
                          F9 = 67, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
-                         End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83, F11 = 133, F12 = 134;
+                         End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83, F11 = 133, F12 = 134,
+                         ShiftTab = 15;
+}
+
+// The scan code the PC gives with Alt held for a letter (either case) or a digit:
+// Alt+Q is 16, Alt+A 30, Alt+Z 44, Alt+1 to Alt+0 are 120 to 129. Anything else
+// has none (0).
+inline uint8_t AltScanCode(char32_t c) {
+  // The letters in the order of the keyboard's rows, each row's first scan code.
+  static constexpr struct {
+    const char* letters;
+    uint8_t first;
+  } kRows[] = {{"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}};
+  if (c >= U'a' && c <= U'z') c -= U'a' - U'A';
+  for (const auto& row : kRows) {
+    for (int i = 0; row.letters[i] != '\0'; ++i) {
+      if (static_cast<char32_t>(row.letters[i]) == c) return static_cast<uint8_t>(row.first + i);
+    }
+  }
+  if (c >= U'1' && c <= U'9') return static_cast<uint8_t>(120 + (c - U'1'));
+  if (c == U'0') return 129;
+  return 0;
 }
 
 inline std::string ExtendedKey(uint8_t scan_code) {

@@ -86,6 +86,21 @@ TEST(WindowKeys, TextAndKeysBecomeTheGamesKeys) {
       {"F11", KeyDown(SDLK_F11), KMOD_NONE, {ExtendedKey(scan::F11)}},
       {"F12", KeyDown(SDLK_F12), KMOD_NONE, {ExtendedKey(scan::F12)}},
       {"Shift+F12 (the screenshot)", KeyDown(SDLK_F12, KMOD_LSHIFT), KMOD_LSHIFT, {}},
+      // The PC's extended keys, whose text SDL may still send: Alt+A is 0 30.
+      {"Alt+a", KeyDown(SDLK_a, KMOD_LALT), KMOD_LALT, {ExtendedKey(30)}},
+      {"Alt+a's text", Text("a"), KMOD_LALT, {}},
+      {"right Alt+m", KeyDown(SDLK_m, KMOD_RALT), KMOD_RALT, {ExtendedKey(50)}},
+      {"Alt+1", KeyDown(SDLK_1, KMOD_LALT), KMOD_LALT, {ExtendedKey(120)}},
+      {"AltGr's character is text",
+       Text("@"),
+       static_cast<SDL_Keymod>(KMOD_RALT | KMOD_MODE),
+       {"@"}},
+      {"Shift+Tab", KeyDown(SDLK_TAB, KMOD_LSHIFT), KMOD_LSHIFT, {ExtendedKey(scan::ShiftTab)}},
+      // Ctrl+letter as a terminal sends it.
+      {"Ctrl+a", KeyDown(SDLK_a, KMOD_LCTRL), KMOD_LCTRL, {"\x01"}},
+      {"Ctrl+z", KeyDown(SDLK_z, KMOD_RCTRL), KMOD_RCTRL, {"\x1A"}},
+      {"Ctrl+j is Enter", KeyDown(SDLK_j, KMOD_LCTRL), KMOD_LCTRL, {"\r"}},
+      {"Ctrl+h is Backspace", KeyDown(SDLK_h, KMOD_LCTRL), KMOD_LCTRL, {"\b"}},
   };
   for (const Case& c : cases) {
     Keyboard keys;

@@ -224,9 +224,12 @@ void TerminalKeyDecoder::AfterEsc(uint8_t byte, std::vector<TerminalKey>& keys) 
     default:
       break;
   }
-  // Alt+key: the PC gives no character for it, so neither does the terminal.
+  // Alt+key: the PC gives no character for it, but an extended key for a letter
+  // or a digit.
   Reset();
-  if (byte >= 0x80) {
+  if (const uint8_t scan = byte < 0x80 ? AltScanCode(byte) : 0; scan != 0) {
+    keys.push_back({0, scan});
+  } else if (byte >= 0x80) {
     drop_character_ = true;
     Ground(byte, keys);
   }
@@ -241,6 +244,8 @@ void TerminalKeyDecoder::FinishCsi(uint8_t final_byte, std::vector<TerminalKey>&
   uint8_t scan = 0;
   if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
     scan = TildeKey(n);
+  } else if (final_byte == 'Z' && n < 0) {
+    scan = scan::ShiftTab;  // CSI Z, the back tab
   } else if (n <= 1) {
     scan = LetterKey(final_byte);  // CSI A, and CSI 1;m A with a modifier
   }

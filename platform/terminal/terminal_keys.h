@@ -2,7 +2,8 @@
 // terminal without UTF-8) and the escape sequences of the usual terminal families
 // (xterm, vt220, the Linux console, rxvt, PuTTY), whatever the terminal description
 // says. No escape sequence ever comes out as characters: one that is not known is
-// swallowed whole, and Alt+key (ESC and the key) gives nothing, as on the PC.
+// swallowed whole. Alt+letter or digit (ESC and the key) and Shift+Tab are extended
+// keys, as on the PC; Alt with any other key gives nothing.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,10 @@ struct TerminalKey {
 class TerminalKeyDecoder {
  public:
   // How long a lone ESC waits for the rest of a sequence before it is the Esc key,
-  // and how long a sequence cut short waits before it is dropped.
-  static constexpr double kEscSeconds = 0.025;
+  // and how long a sequence cut short waits before it is dropped. A slow link (ssh
+  // across the world) may part a sequence's bytes by a good part of a second; Esc
+  // is no key the game asks for, so waiting long for it costs nothing.
+  static constexpr double kEscSeconds = 0.3;
   static constexpr double kSequenceSeconds = 0.5;
 
   explicit TerminalKeyDecoder(bool utf8 = true) : utf8_(utf8) {}

@@ -85,9 +85,16 @@ std::optional<uint8_t> ScanCodeOf(SDL_Keycode sym, SDL_Keymod mods) {
   }
 }
 
+// Alt as the PC's Alt: AltGr, which types a layout's third characters (@, {, €),
+// comes as the mode key or as right Alt with it, and stays text.
+bool AltHeld(SDL_Keymod mods) {
+  return (mods & KMOD_LALT) != 0 || ((mods & KMOD_RALT) != 0 && (mods & KMOD_MODE) == 0);
+}
+
 WindowCommand KeyDown(const SDL_KeyboardEvent& key, SDL_Keymod mods, Keyboard& keys) {
   const SDL_Keycode sym = key.keysym.sym;
   const bool alt = (mods & KMOD_ALT) != 0, ctrl = (mods & KMOD_CTRL) != 0;
+  const bool letter = sym >= SDLK_a && sym <= SDLK_z;
   if (sym == SDLK_CAPSLOCK) {
     // The game switched Caps Lock on for itself; the player's key toggles that state.
     if (!key.repeat) keys.SetCapsLock(!keys.CapsLock());
@@ -101,6 +108,26 @@ WindowCommand KeyDown(const SDL_KeyboardEvent& key, SDL_Keymod mods, Keyboard& k
   }
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
     return key.repeat ? WindowCommand::None : WindowCommand::ToggleFullscreen;
+  }
+  // Ctrl+letter: codes 1 to 26, as a terminal sends them (Ctrl+J and Ctrl+M are
+  // Enter, Ctrl+H Backspace there too). SDL gives these keys no text.
+  if (ctrl && !alt && letter) {
+    const char code = static_cast<char>(sym - SDLK_a + 1);
+    keys.Type(code == '\n' ? "\r" : std::string(1, code));
+    return WindowCommand::None;
+  }
+  // Alt+letter or digit and Shift+Tab: the PC's extended keys. Their text is dropped
+  // in TranslateKeyEvent.
+  if (AltHeld(mods) && !ctrl) {
+    const bool digit = sym >= SDLK_0 && sym <= SDLK_9;
+    if (letter || digit) {
+      keys.Type(ExtendedKey(AltScanCode(static_cast<char32_t>(sym))));
+      return WindowCommand::None;
+    }
+  }
+  if (sym == SDLK_TAB && (mods & KMOD_SHIFT)) {
+    keys.Type(ExtendedKey(scan::ShiftTab));
+    return WindowCommand::None;
   }
   switch (sym) {
     case SDLK_RETURN:
@@ -128,7 +155,8 @@ WindowCommand KeyDown(const SDL_KeyboardEvent& key, SDL_Keymod mods, Keyboard& k
 WindowCommand TranslateKeyEvent(const SDL_Event& event, SDL_Keymod modifiers, Keyboard& keys) {
   if (event.type == SDL_KEYDOWN) return KeyDown(event.key, modifiers, keys);
   if (event.type != SDL_TEXTINPUT) return WindowCommand::None;
-  if (modifiers & KMOD_CTRL) return WindowCommand::None;  // Ctrl+letter is no text here
+  // Ctrl+letter and Alt+letter came as keys (KeyDown); their text is no key.
+  if ((modifiers & KMOD_CTRL) || AltHeld(modifiers)) return WindowCommand::None;
   Utf8Decoder utf8;
   for (const char ch : std::string_view(event.text.text)) {
     const auto c = utf8.Feed(static_cast<uint8_t>(ch));

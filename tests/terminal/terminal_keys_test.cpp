@@ -58,11 +58,14 @@ TEST(TerminalKeys, SequencesOfEveryTerminalFamilyAreKeysAndNeverText) {
        "\x1b[31mZ\x1b[200~\x1b[?1;2c\x1b[<0;3;4M",
        {Ch('Z')}},
       {"OSC to BEL and to ST", "\x1b]11;rgb:0/0/0\x07x\x1b]0;t\x1b\\y", {Ch('x'), Ch('y')}},
-      {"Alt+letter gives nothing",
+      {"Alt+letter and Alt+digit are extended keys, Alt+ä nothing",
        "\x1b"
-       "a\x1bZ\x1b\xc3\xa4"
+       "a\x1bZ\x1bq\x1bM\x1b"
+       "1\x1b"
+       "0\x1b\xc3\xa4\x1b-"
        "b",
-       {Ch('b')}},
+       {Scan(30), Scan(44), Scan(16), Scan(50), Scan(120), Scan(129), Ch('b')}},
+      {"Shift+Tab is the back tab; with a parameter it is no key", "\x1b[Z\x1b[2Z", {Scan(15)}},
       {"Alt+a key with a sequence", "\x1b\x1b[A\x1b\x1bOP", {}},
       {"a control code ends a broken sequence and counts", "\x1b[1\rq", {Ch(13), Ch('q')}},
       {"Ctrl+C is never swallowed", "\x1b[1;\x03", {Ch(3)}},
@@ -88,6 +91,15 @@ TEST(TerminalKeys, LoneEscWaitsBrieflyAndPartialSequencesAreDropped) {
   EXPECT_TRUE(keys.empty()) << "the rest of a sequence may still come";
   decoder.Expire(1.0 + 2 * TerminalKeyDecoder::kEscSeconds, keys);
   EXPECT_EQ(keys, std::vector<TerminalKey>{Ch(27)});
+
+  // A slow link parts a sequence's bytes: still one key, not Esc and text.
+  keys.clear();
+  decoder.Feed(0x1b, 1.5, keys);
+  decoder.Expire(1.75, keys);
+  decoder.Feed('[', 1.75, keys);
+  decoder.Expire(2.0, keys);
+  decoder.Feed('D', 2.0, keys);
+  EXPECT_EQ(keys, std::vector<TerminalKey>{Scan(scan::Left)});
 
   // A sequence split across reads still decodes; one cut short for good is dropped.
   keys.clear();

@@ -1,6 +1,6 @@
 // kysmain in a pseudo-terminal, typed at as players type: with their own Caps Lock
 // on or off, Alt held, a terminal description that does not match, a C locale,
-// F11 and F12 at the title and F1 on the help page.
+// extended keys at the title and F1 on the help page.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -89,24 +89,31 @@ TEST(Typing, NamesArriveInCapitalsHoweverThePlayerTypesThem) {
   struct Case {
     const char* what;
     Env env;
-    const char* typed;
+    std::string typed;  // '|' marks a pause, as a slow link makes
     std::u32string shown;
   };
   const Case cases[] = {
       {"own Caps Lock off", kUtf8, "matti", U"MATTI"},
       {"own Caps Lock on, or Shift", kUtf8, "MATTI", U"MATTI"},
       {"Finnish letters in a C locale", kCLocale, "\xc3\xa4\xc3\xb6\xc3\xa5\xc3\x85", U"ÄÖÅÅ"},
-      {"Alt+letter gives nothing", kUtf8, "MA\x1bxT\x1b\xc3\xa4T\x1b[A\x1bi", U"MATT"},
+      {"Alt+letter, Shift+Tab and arrows type nothing", kUtf8,
+       "MA\x1bxT\x1b\xc3\xa4T\x1b[A\x1bi\x1b[Z", U"MATT"},
       {"Home, End, Del of PuTTY under TERM=vt100",
        {{"TERM", "vt100"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}},
        "M\x1b[1~A\x1b[4~\x1b[3~\x1b[24~",
        U"MA"},
+      {"a sequence whose bytes come 0.2 s apart is still one key", kUtf8, "MA\x1b|[|DT", U"MAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Player p(c.env);
     ASSERT_TRUE(p.ToNameField()) << p.t.RowUtf8(8);
-    p.t.Type(c.typed);
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = c.typed.find('|', from)) != std::string::npos; from = bar + 1) {
+      p.t.Type(c.typed.substr(from, bar - from));
+      p.t.WaitFor([] { return false; }, 0.2);
+    }
+    p.t.Type(c.typed.substr(from));
     const std::u32string want = c.shown + U"*";
     EXPECT_TRUE(p.WaitShows(8, 32, want, 5) || p.WaitShows(8, 32, c.shown + U" ", 1))
         << p.t.RowUtf8(8);
@@ -115,12 +122,27 @@ TEST(Typing, NamesArriveInCapitalsHoweverThePlayerTypesThem) {
   }
 }
 
-TEST(Typing, F11AndF12LeaveTheTitleAsEveryKeyDoes) {
-  for (const char* key : {"\x1b[23~", "\x1b[24~"}) {
-    SCOPED_TRACE(key + 1);
+TEST(Typing, ExtendedKeysLeaveTheTitleAsEveryKeyDoes) {
+  struct Case {
+    const char* what;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"F11", "\x1b[23~"},
+      {"F12", "\x1b[24~"},
+      {"Alt+A",
+       "\x1b"
+       "a"},
+      {"Alt+7",
+       "\x1b"
+       "7"},
+      {"Shift+Tab", "\x1b[Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Player p(kUtf8);
     ASSERT_TRUE(p.t.WaitFor([&] { return p.TitleShown(); }));
-    p.t.Type(key);
+    p.t.Type(c.key);
     EXPECT_TRUE(p.t.WaitFor([&] { return p.MenuShown(); }, 10)) << p.t.RowUtf8(15);
     p.t.Signal(SIGTERM);
     p.t.WaitExit();
