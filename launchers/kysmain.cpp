@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
     auto game = std::make_unique<zeko::Game>(*machine, block);
     if (keep_scores) zeko::KeepScores(*game, scores, scores_writable);
     game->questions = questions;
+    // Only a table that can be written lasts beyond this run.
+    if (keep_scores) game->scores_kept = scores_writable;
     zeko::RunMain(*game);
     next = game->state.block;
   } catch (const zeko::FatalError& e) {

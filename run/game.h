@@ -51,6 +51,9 @@ struct Game {
   std::filesystem::path folder = ".";
   // The question set the draw takes its pairs from; none: the built-in bank.
   std::shared_ptr<const QuestionSet> questions;
+  // The high-score table is kept in a file between runs, not only while the program
+  // runs: the high-score screen says so.
+  bool scores_kept = false;
   // Told of each winner's entry once it is sorted into the table; a front end that
   // keeps the table beyond this run may bring in other games' entries here.
   std::function<void(SharedBlock& block, const std::string& name, double points)>

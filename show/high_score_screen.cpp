@@ -12,6 +12,12 @@ namespace zeko {
 void ShowHighScores(Game& g) {
   const SharedBlock& block = g.state.block;
   LoadScreen(g, "SCRR.000");
+  if (g.scores_kept) {
+    // Over the picture's own footer, which tells of a table that lives only while the
+    // program runs; as long, in the same colours.
+    SetColor(g, LIGHTCYAN, BLUE);
+    PrintAt(g, kKeptFooterRow, kKeptFooterColumn, kKeptFooter);
+  }
   SetColor(g, BRIGHTWHITE, RED);
   std::string spoken = "KYMMENEN PARASTA.";
   for (int i = 1; i <= 10; ++i) {

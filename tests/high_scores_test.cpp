@@ -14,6 +14,7 @@
 #include "platform/text_page.h"
 #include "screen/colors.h"
 #include "screen/screen_files.h"
+#include "show/high_score_screen.h"
 #include "tests/test_support.h"
 
 namespace zeko {
@@ -102,6 +103,30 @@ struct EndRun : test::SimRun {
 };
 
 const std::string kPrompt = test::Cp("PAINA JOTAIN NÄPPÄINTÄ");
+
+// The screen's footer tells the truth of the run: the picture's own line while the
+// table lives only as long as the program, another as long in the same colours when
+// it is kept in a file.
+TEST(HighScoreScreen, TheFooterSaysHowLongTheTableLasts) {
+  const std::string lives_while_running =
+      Cp("TAULUKKO SÄILYY NIIN KAUAN KUIN OHJELMA ON KÄYNNISSÄ");
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept in a file" : "kept while running");
+    test::SimRun run;
+    run.CopyScreenFiles();
+    run.g().scores_kept = kept;
+    ShowHighScores(run.g());
+    const std::string footer = run.Text(kKeptFooterRow, kKeptFooterColumn, 52);
+    EXPECT_EQ(footer, kept ? std::string(kKeptFooter) : lives_while_running);
+    EXPECT_EQ(kKeptFooter.size(), lives_while_running.size());
+    // Framed as before: blanks on either side, the picture's colours kept.
+    EXPECT_EQ(run.Text(kKeptFooterRow, kKeptFooterColumn - 1, 1), " ");
+    EXPECT_EQ(run.Text(kKeptFooterRow, kKeptFooterColumn + 52, 1), " ");
+    for (int column = kKeptFooterColumn; column < kKeptFooterColumn + 52; ++column) {
+      ASSERT_EQ(run.Attr(kKeptFooterRow, column), 0x1B) << column;
+    }
+  }
+}
 
 TEST(GameOver, ComputersWinIsEnteredAndAKeyTypedAheadLeavesAtOnce) {
   EndRun run;
