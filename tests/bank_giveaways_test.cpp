@@ -41,6 +41,12 @@ TEST(BankGiveaways, FindsPairsThatGiveEachOtherAway) {
        "names the answer"},
       {"19LYHENNE EU, EUROOPAN UNIONI", "ONKO NORJA EUROOPAN UNIONIN JÄSEN, E", "names the answer"},
       {"21N, TYPPI", "MIKÄ KAASU ON ILMAN PÄÄOSA, TYPPI", "a second time"},
+      // Long near twins: the second reads as a repeat of the first.
+      {"MIKÄ ON MAAILMAN SYVIN JÄRVI, BAIKAL", "MIKÄ ON SUOMEN SYVIN JÄRVI, PÄIJÄNNE",
+       "questions that differ in one word"},
+      {"KUKA SUOMALAINEN VOITTI F1-MESTARUUDEN 1982, ROSBERG",
+       "KUKA SUOMALAINEN VOITTI F1-MESTARUUDEN 1998, HÄKKINEN",
+       "questions that differ in one word"},
       // Sound: other words that merely begin like an answer, numbers, the pair's own
       // answer, yes/no questions two words apart, and a prefix that is no content.
       {"02PÄÄKAUPUNKI ANKARA, TURKKI", "VAIHTAAKO KÄRPPÄ TALVEKSI VALKOISEEN TURKKIIN, K", nullptr},
@@ -50,6 +56,10 @@ TEST(BankGiveaways, FindsPairsThatGiveEachOtherAway) {
       {"MIKÄ ON BRASILIAN PÄÄKAUPUNKI, BRASILIA", "KUKA LOI MUUMIT, JANSSON", nullptr},
       {"SIJAITSEEKO HELSINKI UUDELLAMAALLA, K", "SIJAITSEEKO TAMPERE MEREN RANNALLA, E", nullptr},
       {"MIKÄ KYSYMYSSANA KYSYY HENKILÖÄ, KUKA", "07HAMLETIN, SHAKESPEARE", nullptr},
+      // Short families show their one word plainly; a code's prefix is no likeness.
+      {"MIKÄ ON UNKARIN PÄÄKAUPUNKI, BUDAPEST", "MIKÄ ON PUOLAN PÄÄKAUPUNKI, VARSOVA", nullptr},
+      {"02PÄÄKAUPUNKI NAIROBI, KENIA", "02PÄÄKAUPUNKI HANOI, VIETNAM", nullptr},
+      {"MIKÄ ON MAAILMAN SYVIN JÄRVI, BAIKAL", "MIKÄ JÄRVI ON SUOMEN SUURIN, SAIMAA", nullptr},
   };
   for (const Case& c : cases) {
     const std::vector<Giveaway> found = Check(c);

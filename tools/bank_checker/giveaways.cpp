@@ -52,6 +52,14 @@ std::vector<std::string> NameWords(const std::string& question) {
   return Split(coded ? question.substr(2) : question, " -");
 }
 
+// The question's own words, without the prefix of its code: a code's prefix is the
+// shared frame of its family ("PÄÄKAUPUNKI LIMA"), not a likeness of two questions.
+std::vector<std::string> OwnWords(const std::string& question) {
+  int code = PrefixCode(question);
+  bool coded = code >= 1 && code <= 23;
+  return Split(coded ? question.substr(2) : question, " ");
+}
+
 // The case endings that leave a name's letters intact: genitive, the locatives
 // and the translative, after an I when the name ends in a consonant ("BUDAPESTIN").
 // Partitive, essive and illative are left out, as they make other words of names
@@ -94,10 +102,11 @@ std::string Quote(const std::string& cp437) { return "\"" + Cp437ToUtf8(cp437) +
 }  // namespace
 
 std::vector<Giveaway> FindGiveaways(const std::vector<QuestionPair>& bank) {
-  std::vector<std::vector<std::string>> shown, names;
+  std::vector<std::vector<std::string>> shown, names, own;
   for (const QuestionPair& p : bank) {
     shown.push_back(ShownWords(p));
     names.push_back(NameWords(p.question));
+    own.push_back(OwnWords(p.question));
   }
   std::vector<Giveaway> found;
   auto report = [&found](const QuestionPair& p, const QuestionPair& other, std::string message) {
@@ -115,6 +124,12 @@ std::vector<Giveaway> FindGiveaways(const std::vector<QuestionPair>& bank) {
         } else if (shown[i].size() > 1 && shown[j].size() > 1 && shown[i][1] == shown[j][1]) {
           report(later, earlier, "a second yes/no question about " + Quote(shown[j][1]));
         }
+      }
+      if (!(IsYesNo(earlier.answer) && IsYesNo(later.answer)) && WordsApart(own[i], own[j]) == 1 &&
+          own[j].size() >= 5) {
+        report(later, earlier,
+               "questions that differ in one word: " + Quote(later.question) + " and " +
+                   Quote(earlier.question));
       }
       if (!IsYesNo(earlier.answer) && !IsNumber(earlier.answer) && earlier.answer == later.answer) {
         report(later, earlier, "the answer " + Quote(later.answer) + " a second time");

@@ -20,6 +20,11 @@ struct Giveaway {
 //  - two yes/no questions whose texts differ in one word ("ONKO VALAS NISÄKÄS" and
 //    "ONKO VALAS KALA"), or that ask about the same subject, their second word
 //    ("ONKO KOLI ..." and "SIJAITSEEKO KOLI ...");
+//  - any two other questions of five words or more whose own words (those after a
+//    code's prefix) differ in one word ("MIKÄ ON MAAILMAN SYVIN JÄRVI" and "MIKÄ ON
+//    SUOMEN SYVIN JÄRVI"): in a line that long one changed word goes unseen, and the
+//    second reads as the first again. Short families ("MIKÄ ON X:N PÄÄKAUPUNKI")
+//    show their one word plainly;
 //  - a question text that names another pair's answer, as a word of its own or with a
 //    case ending ("BUDAPESTIN" for BUDAPEST, "SIBELIUS-MONUMENTIN" for SIBELIUS);
 //  - the same answer for two questions.
