@@ -109,7 +109,7 @@ const std::string kPrompt = test::Cp("PAINA JOTAIN NÄPPÄINTÄ");
 // it is kept in a file.
 TEST(HighScoreScreen, TheFooterSaysHowLongTheTableLasts) {
   const std::string lives_while_running =
-      Cp("TAULUKKO SÄILYY NIIN KAUAN KUIN OHJELMA ON KÄYNNISSÄ");
+      test::Cp("TAULUKKO SÄILYY NIIN KAUAN KUIN OHJELMA ON KÄYNNISSÄ");
   for (const bool kept : {false, true}) {
     SCOPED_TRACE(kept ? "kept in a file" : "kept while running");
     test::SimRun run;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/messages/translation.h"
 #include "platform/sdl_module/sdl_back_end.h"
 
 namespace zeko {
@@ -17,7 +18,7 @@ Loaded Load() {
   // Beside the program in the build folder; in the library folder once installed.
   const std::filesystem::path places[] = {folder / kSdlModuleName,
                                           folder / ZEKO_SDL_MODULE_INSTALLED / kSdlModuleName};
-  std::string why = std::string("no ") + kSdlModuleName + " beside " + folder.string();
+  std::string why = Tr("no {1} beside {2}", {kSdlModuleName, folder.string()});
   for (const std::filesystem::path& place : places) {
     if (!std::filesystem::exists(place, ec)) continue;
     void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -28,7 +29,7 @@ Loaded Load() {
     using Entry = const SdlBackEnd* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(module, "zeko_sdl_back_end"));
     if (const SdlBackEnd* table = entry != nullptr ? entry() : nullptr) return Loaded{table, {}};
-    why = place.string() + " is not the game's SDL module";
+    why = Tr("{1} is not the game's SDL module", {place.string()});
   }
   return Loaded::Failed(why);
 }

@@ -16,10 +16,10 @@
 #include <exception>
 #include <utility>
 
+#include "platform/messages/translation.h"
 #include "platform/terminal/terminal_look.h"
 #include "platform/terminal/terminal_session.h"
 #include "platform/terminal/terminal_size.h"
-#include "platform/messages/translation.h"
 
 namespace zeko {
 namespace {
@@ -60,16 +60,18 @@ Status TerminalMachine::Start() {
   std::setlocale(LC_ALL, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (SessionActive()) {
-    return Status::Failed("the terminal is already in use by this program");
+    return Status::Failed(Tr("the terminal is already in use by this program"));
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
-    return Status::Failed(
-        std::string("TERM is ") + (term && *term ? "'dumb'" : "not set") +
-        ": the game needs a full-screen terminal (for instance TERM=xterm-256color)");
+    return Status::Failed(term && *term
+                              ? Tr("TERM is 'dumb': the game needs a full-screen terminal (for "
+                                   "instance TERM=xterm-256color)")
+                              : Tr("TERM is not set: the game needs a full-screen terminal (for "
+                                   "instance TERM=xterm-256color)"));
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    return Status::Failed("standard input and output must be a terminal");
+    return Status::Failed(Tr("standard input and output must be a terminal"));
   }
   SaveTerminalModes();
   // A C or POSIX locale (ssh, containers) says nothing of the terminal itself: ask
@@ -92,8 +94,10 @@ Status TerminalMachine::Start() {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     ForgetTerminalModes();
-    return Status::Failed(std::string("unknown terminal type '") + term +
-                          "' (set TERM to one this system knows, for instance xterm-256color)");
+    return Status::Failed(
+        Tr("unknown terminal type '{1}' (set TERM to one this system knows, for instance "
+           "xterm-256color)",
+           {term}));
   }
   const char* cup = tigetstr(const_cast<char*>("cup"));
   if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
@@ -101,7 +105,7 @@ Status TerminalMachine::Start() {
     delscreen(screen);
     RestoreTerminalModes();
     ForgetTerminalModes();
-    return Status::Failed(std::string("terminal type '") + term + "' cannot place the cursor");
+    return Status::Failed(Tr("terminal type '{1}' cannot place the cursor", {term}));
   }
   screen_ = screen;
   BeginSession();

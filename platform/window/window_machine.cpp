@@ -32,24 +32,44 @@ constexpr double kPumpSeconds = 0.004;
 // A wait with nothing to wake it still looks round this often.
 constexpr double kLongestSleepSeconds = 1.0;
 
+bool HasValue(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+std::string NoDisplay() {
+  return Tr(
+      "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set): play "
+      "in the terminal instead, without --window");
+}
+
 class WindowMachine : public Machine {
  public:
   WindowMachine(const WindowOptions& options, AudioOutput* audio)
       : options_(options), audio_(audio), sound_(audio) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool chosen = asked != nullptr && *asked != '\0';
+    if (!chosen) {
+      // Without a Wayland display SDL still tries Wayland first, and the Wayland
+      // library tells the player's terminal its runtime folder is missing; go
+      // straight to X, or say plainly there is no display at all.
+      if (!HasValue("WAYLAND_DISPLAY")) {
+        if (!HasValue("DISPLAY")) throw std::runtime_error(NoDisplay());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+      }
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() +
-                               "): play in the terminal instead, without --window");
+      throw std::runtime_error(
+          Tr("cannot open a window ({1}): play in the terminal instead, without --window",
+             {SDL_GetError()}));
     }
     // With no display SDL falls back to drivers that show nothing; the game would play
     // on unseen. They count only when asked for by name (SDL_VIDEODRIVER).
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (driver != nullptr && (asked == nullptr || *asked == '\0') &&
+    if (driver != nullptr && !chosen &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      throw std::runtime_error(
-          "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set): play "
-          "in the terminal instead, without --window");
+      throw std::runtime_error(NoDisplay());
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // A 720 x 400 picture needs no GPU; SDL's own software renderer keeps the program
@@ -75,7 +95,7 @@ class WindowMachine : public Machine {
     if (window_ == nullptr) {
       const std::string why = SDL_GetError();
       Close();
-      throw std::runtime_error("cannot open a window: " + why);
+      throw std::runtime_error(Tr("cannot open a window: {1}", {why}));
     }
     try {
       picture_ = std::make_unique<WindowPicture>(window_);

@@ -25,6 +25,12 @@ xgettext --from-code=UTF-8 -L C++ --keyword=Tr --keyword=Because:1 --keyword=Sai
   -o "$work/all.pot" $(find platform formats launchers -name '*.cpp' | sort)
 xgettext -j -L Shell --keyword=say -o "$work/all.pot" packaging/zeko7000.in
 msgcmp po/fi.po "$work/all.pot" 2>"$work/msgcmp.log" || fail "not in po/fi.po: $(cat "$work/msgcmp.log")"
+# A message only reaches fi.po through Tr: an English line put together outside it, for an
+# error or an exception, is one the player would read untranslated.
+# shellcheck disable=SC2046
+bare=$(grep -nE '(runtime_error|error =|why =) *\(?(std::string\()?"[a-zA-Z]' \
+  $(find platform launchers -name '*.cpp' -not -path 'platform/web/*') || true)
+[ -z "$bare" ] || fail "a message outside Tr: $bare"
 untranslated=$(msgattrib --untranslated --no-obsolete po/fi.po)
 [ -z "$untranslated" ] || fail "untranslated in po/fi.po: $untranslated"
 
@@ -38,6 +44,15 @@ english=(env -i PATH="$PATH" LC_ALL=C.UTF-8)
 "${english[@]}" "$game/kyscolor" --help | grep -q "^Usage: kyscolor" || fail "kyscolor --help is not English"
 error=$("${finnish[@]}" "$game/kysmain" --bogus 2>&1 || true)
 [ "$error" = "kysmain: tuntematon valitsin '--bogus' (katso --help)" ] || fail "error line: $error"
+
+# The window's lines, with nothing from the libraries before them: no display at all, and
+# a display that is not there (no Wayland, no runtime folder: SDL must not try Wayland).
+line=$("${finnish[@]}" "$game/kysmain" --window --mute 2>&1 || true)
+[ "$line" = "kysmain: ikkunalle ei ole näyttöä (DISPLAY ja WAYLAND_DISPLAY puuttuvat): pelaa sen sijaan päätteessä ilman valitsinta --window" ] ||
+  fail "the window's no-display line: $line"
+line=$("${finnish[@]}" DISPLAY=:97 "$game/kysmain" --window --mute 2>&1 || true)
+[[ $line == "kysmain: ikkunaa ei voi avata ("*"): pelaa sen sijaan"* && $line != *$'\n'* ]] ||
+  fail "the window's line with no X server: $line"
 
 # The notice a Finnish player most often meets: a terminal too small.
 tmux -L "$socket" new-session -d -x 70 -y 20 -c "$work" \
