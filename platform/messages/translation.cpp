@@ -11,13 +11,14 @@ namespace {
 
 constexpr const char* kDomain = "zeko7000";
 
-// Installed, the catalogues lie in share/locale beside games/; in the build tree in
-// locale/ beside game/. Found from the program itself, never from the current folder.
+// Installed, the catalogues lie where the install layout put them (share/locale beside
+// games/ in a player's own install); in the build tree in locale/ beside game/. Found
+// from the program itself, never from the current folder.
 void BindCatalogues() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return;
-  for (const char* relative : {"../share/locale", "../locale"}) {
+  for (const char* relative : {ZEKO_LOCALE_INSTALLED, "../locale"}) {
     const std::filesystem::path dir = self.parent_path() / relative;
     if (std::filesystem::is_directory(dir, ec)) {
       bindtextdomain(kDomain, std::filesystem::weakly_canonical(dir, ec).c_str());

@@ -36,7 +36,7 @@ check_installed() {
            share/zeko7000/SCB1.000 share/zeko7000/questions/aurinkokunta.txt \
            share/man/man6/zeko7000.6 \
            share/man/fi/man6/zeko7000.6 share/locale/fi/LC_MESSAGES/zeko7000.mo \
-           share/applications/zeko7000.desktop share/metainfo/zeko7000.metainfo.xml \
+           share/applications/zeko7000.desktop share/metainfo/fi.zeko7000.zeko7000.metainfo.xml \
            share/icons/hicolor/scalable/apps/zeko7000.svg \
            share/doc/zeko7000/LICENSE share/doc/zeko7000/NOTICE; do
     [ -e "$prefix/$f" ] || fail "$f was not installed in $prefix"
@@ -93,8 +93,9 @@ if localedef -i fi_FI -f UTF-8 "$work/fi_FI.UTF-8" 2>/dev/null || [ -d "$work/fi
 else
   fail "cannot make a Finnish locale (the locales package)"
 fi
-appstreamcli validate --no-net "$prefix/share/metainfo/zeko7000.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+appstreamcli validate-tree --no-net "$prefix" >"$work/appstream.log" 2>&1 ||
   fail "the AppStream metainfo does not validate: $(cat "$work/appstream.log")"
+grep -q "✔" "$work/appstream.log" || fail "validate-tree has remarks: $(cat "$work/appstream.log")"
 
 # The installed game, in a terminal, started by name from a folder the player happens
 # to stand in.
@@ -127,6 +128,15 @@ shows "PAINA JOTAIN" || fail "the title screen did not show with a relative XDG_
 [ -d "$home/.local/state/zeko7000" ] || fail "a relative XDG_STATE_HOME was not ignored"
 [ -z "$(ls -A "$home/stand")" ] || fail "a relative XDG_STATE_HOME made a folder where the player stands"
 tmux -L "$socket" send-keys C-c
+
+# Uninstalled as the README says: nothing of the install is left, not even the folders it
+# made, and the player's scores stay.
+HOME=$home cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  fail "the uninstall target failed: $(cat "$work/uninstall.log")"
+grep -q "high scores stay" "$work/uninstall.log" || fail "the uninstall does not say the scores stay"
+left=$(cd "$prefix" && find . -mindepth 1 -not -path './state' -not -path './state/*' | sort)
+[ -z "$left" ] || fail "left after the uninstall: $left"
+grep -q "^ZEKO 7000	0$" "$game/scores" || fail "the uninstall took the high scores"
 
 # /usr/local, as root installs it: in a mount namespace of its own, so the machine's
 # real /usr/local is never touched.
