@@ -8,7 +8,7 @@ set -euo pipefail
 ZEKO_GAME_PACKAGES=(cmake ninja-build g++ make pkg-config libncurses-dev libsdl2-dev libasound2-dev zlib1g-dev
                     unifont gettext)
 ZEKO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb xdotool clang
-                    libclang-rt-14-dev tmux time appstream groff-base man-db locales)
+                    libclang-rt-14-dev tmux time appstream groff-base man-db locales xdg-user-dirs)
 
 # zeko_missing_packages PACKAGE...: those not installed, in one dpkg query.
 zeko_missing_packages() {
@@ -58,11 +58,25 @@ zeko_install_dependencies() {
   fi
 }
 
-# Reads a build's output, keeps it in LOG and shows LABEL with the percentage done
-# on one line, but only once there is something to build.
+# The terminal's width, where standard error is one (80 when it cannot be told).
+zeko_columns() {
+  local size
+  size=$(stty size 2>/dev/null </dev/tty || true)
+  echo "${size#* }" | grep -E '^[0-9]+$' || echo 80
+}
+
+# Reads a build's output, keeps it in LOG and shows LABEL with the percentage done,
+# but only once there is something to build: on a terminal one line updated in place
+# and never wider than the terminal (a wrapped line would be copied at each update),
+# otherwise a plain line at each tenth.
 zeko_show_progress() {
-  local label=$1 log=$2 line percent shown=0
+  local label=$1 log=$2 line percent shown=0 last=-1 width
   : >"$log"
+  if [ -t 2 ]; then
+    # "LABEL 100%" fits, with the last column free (some terminals wrap on it).
+    width=$(($(zeko_columns) - 6))
+    if [ ${#label} -gt "$width" ] && [ "$width" -gt 3 ]; then label="${label:0:$((width - 3))}..."; fi
+  fi
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$log"
     # Ninja counts steps ("[3/120] ..."), make shows a percentage ("[ 45%] ...").
@@ -77,8 +91,9 @@ zeko_show_progress() {
     fi
     if [ -t 2 ]; then
       printf '\r%s %3d%%' "$label" "$percent" >&2
-    elif [ $shown = 0 ]; then
-      echo "$label" >&2
+    elif [ $((percent / 10)) != "$last" ]; then
+      echo "$label $percent%" >&2
+      last=$((percent / 10))
     fi
     shown=1
   done
@@ -122,10 +137,18 @@ zeko_configure() {
   }
 }
 
+# A build folder as the player sees it: relative to the game's own folder (build/).
+zeko_short_path() {
+  case "$1" in
+    "$ZEKO_ROOT"/*) echo "${1#"$ZEKO_ROOT"/}/" ;;
+    *) echo "$1" ;;
+  esac
+}
+
 # zeko_build BUILD_DIR: everything, the tests included.
 zeko_build() {
   zeko_configure "$1" -DZEKO_BUILD_TESTS=ON
-  zeko_build_targets "$1" "Building ZEKO 7000 and its tests in $1 ..."
+  zeko_build_targets "$1" "Building ZEKO 7000 and its tests in $(zeko_short_path "$1") ..."
 }
 
 # zeko_build_game BUILD_DIR: the game's own programs and files only. A folder that
@@ -133,11 +156,13 @@ zeko_build() {
 # when its files changed), so an unchanged game starts at once. A folder made by
 # an older version of these scripts (with make) is made anew.
 zeko_build_game() {
-  local label="Building ZEKO 7000 in $1 ..."
+  local short
+  short=$(zeko_short_path "$1")
+  local label="Building ZEKO 7000 in $short ..."
   if ! grep -qs '^ZEKO_BUILD_TESTS:' "$1/CMakeCache.txt"; then
     rm -rf "$1/CMakeCache.txt" "$1/CMakeFiles"
-    label="Building ZEKO 7000 in $1 (the first time takes a minute or two) ..."
-    echo "Configuring the build in $1 ..." >&2
+    label="Building ZEKO 7000 in $short (the first time takes a minute or two) ..."
+    echo "Configuring the build in $short ..." >&2
     zeko_configure "$1" -DZEKO_BUILD_TESTS=OFF
   fi
   zeko_build_targets "$1" "$label" zeko_programs
