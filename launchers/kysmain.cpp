@@ -13,6 +13,7 @@
 #include "launchers/kept_scores.h"
 #include "launchers/options.h"
 #include "launchers/question_file.h"
+#include "launchers/pictures_folder.h"
 #include "launchers/score_store.h"
 #include "platform/audio/alsa_audio.h"
 #include "platform/audio/audio_relay.h"
@@ -80,6 +81,7 @@ zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
   front.aspect = options.aspect;
   front.phosphor = options.phosphor;
   if (!options.window) return zeko::OpenTerminal(front);
+  front.screenshot_folder = zeko::PicturesFolder();
   const auto sdl = zeko::LoadSdlBackEnd();
   if (!sdl) {
     return zeko::OpenedMachine::Failed(zeko::Tr("this kysmain has no window front end") + " (" +

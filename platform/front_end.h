@@ -28,6 +28,8 @@ struct FrontEndOptions {
   Phosphor phosphor = Phosphor::Green;
   // The name the player started the game by, which begins every line said to them.
   std::string program = "kysmain";
+  // Where the window's Shift+F12 screenshots go; empty: the current folder.
+  std::string screenshot_folder;
   // Called once, just after the first frame has gone out: what the first frame must not
   // wait for (finding a sound device) starts then.
   std::function<void()> after_first_frame;

@@ -352,6 +352,7 @@ OpenedMachine OpenWindow(const FrontEndOptions& options) {
   window.fullscreen = options.fullscreen;
   window.after_first_frame = options.after_first_frame;
   window.program = options.program;
+  if (!options.screenshot_folder.empty()) window.screenshot_folder = options.screenshot_folder;
   return OpenWindowMachine(window, options.audio);
 }
 
