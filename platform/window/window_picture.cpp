@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/messages/translation.h"
+
 namespace zeko {
 
 WindowPicture::WindowPicture(SDL_Window* window)
@@ -25,7 +27,7 @@ WindowPicture::WindowPicture(SDL_Window* window)
   if (!texture_) {
     const std::string why = SDL_GetError();
     this->~WindowPicture();  // what was made before the texture failed
-    throw std::runtime_error("cannot open a window: " + why);
+    throw std::runtime_error(Tr("cannot open a window: {1}", {why}));
   }
 }
 
