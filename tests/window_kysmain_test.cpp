@@ -43,19 +43,25 @@ bool WaitForFile(const fs::path& path, double seconds) {
   return false;
 }
 
-// A program of the game folder started in `folder` with its window open and focused.
+// A program of the game folder started in `folder` with its window open and focused,
+// for a player whose home (in that folder) has a Pictures folder and no desktop
+// settings: the screenshots go there, not into the game folder.
 class WindowProgram {
  public:
-  WindowProgram(const fs::path& folder, const std::vector<std::string>& argv) : folder_(folder) {
+  WindowProgram(const fs::path& folder, const std::vector<std::string>& argv)
+      : pictures_(folder / "home" / "Pictures") {
     for (const char* name : {"kysmain", "kyscolor", "kysmono", "zeko_sdl.so"}) {
       fs::copy_file(fs::path(ZEKO_GAME_DIR) / name, folder / name,
                     fs::copy_options::overwrite_existing);
     }
+    fs::create_directories(pictures_);
     pid_ = fork();
     if (pid_ == 0) {
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
+      setenv("HOME", (folder / "home").c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
       if (chdir(folder.c_str()) != 0) _exit(127);
       execv(args[0], args.data());
       _exit(127);
@@ -89,8 +95,8 @@ class WindowProgram {
   std::optional<Image> Screenshot(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "zeko7000-%04d.png", number);
-    if (!Xdotool("key shift+F12") || !WaitForFile(folder_ / name, 10)) return std::nullopt;
-    return ReadPng(folder_ / name).value;
+    if (!Xdotool("key shift+F12") || !WaitForFile(pictures_ / name, 10)) return std::nullopt;
+    return ReadPng(pictures_ / name).value;
   }
 
   // Ctrl+C in the window; the exit status, or -1 when the program did not end.
@@ -108,7 +114,7 @@ class WindowProgram {
   }
 
  private:
-  fs::path folder_;
+  fs::path pictures_;
   pid_t pid_ = -1;
 };
 

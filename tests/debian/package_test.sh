@@ -31,6 +31,11 @@ for f in usr/games/zeko7000 usr/lib/games/zeko7000/kysmain usr/lib/games/zeko700
   [ -e "$root/$f" ] || fail "$f is not in the package"
 done
 
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate-tree --no-net "$root/usr" >"$work/appstream.log" 2>&1 ||
+    fail "the metainfo does not validate: $(cat "$work/appstream.log")"
+fi
+
 # Played from the scratch root as a player of that system would start it.
 home="$work/home"
 mkdir -p "$home"

@@ -274,7 +274,8 @@ TEST(TerminalScreen, KeysArriveAsPcKeysAndNothingRawIsEchoed) {
                        {"\x7f", U"◘"},         // Backspace is 8
                        {"\x1b", U"←"},         // Esc alone is 27
                        {"\x1bOB", U" P"},      // Down, in keypad-transmit form: 80
-                       {"\x1bx", U""},         // Alt+x gives nothing, as on the PC
+                       {"\x1bx", U" -"},       // Alt+X: code 0 and scan code 45, as on the PC
+                       {"\x1b[Z", U" ☼"},      // Shift+Tab: scan code 15
                        {"\x1b[31mZ", U"Z"},    // an unknown sequence is swallowed whole
                        {"\x1b]0;title\x07", U""},  // and so is an OSC string
                    });
