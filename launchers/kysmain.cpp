@@ -85,7 +85,7 @@ zeko::OpenedMachine OpenFrontEnd(const zeko::ProgramOptions& options,
   const auto sdl = zeko::LoadSdlBackEnd();
   if (!sdl) {
     return zeko::OpenedMachine::Failed(zeko::Tr("this kysmain has no window front end") + " (" +
-                                       sdl.error + ")");
+                                       zeko::Tr(sdl.error) + ")");
   }
   return (*sdl.value)->open_window(front);
 }

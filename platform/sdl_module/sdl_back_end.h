@@ -26,8 +26,9 @@ struct SdlBackEnd {
 inline constexpr const char* kSdlModuleName = "zeko_sdl.so";
 
 // Loads the module once (later calls give the same table, or the same reason it is
-// missing or broken). Safe to call from any thread.
-Result<const SdlBackEnd*> LoadSdlBackEnd();
+// missing or broken, for the program to say in the player's language). Safe to call
+// from any thread.
+Result<const SdlBackEnd*, Reason> LoadSdlBackEnd();
 
 }  // namespace zeko
 

@@ -3,13 +3,12 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/messages/translation.h"
 #include "platform/sdl_module/sdl_back_end.h"
 
 namespace zeko {
 namespace {
 
-using Loaded = Result<const SdlBackEnd*>;
+using Loaded = Result<const SdlBackEnd*, Reason>;
 
 Loaded Load() {
   std::error_code ec;
@@ -18,25 +17,25 @@ Loaded Load() {
   // Beside the program in the build folder; in the library folder once installed.
   const std::filesystem::path places[] = {folder / kSdlModuleName,
                                           folder / ZEKO_SDL_MODULE_INSTALLED / kSdlModuleName};
-  std::string why = Tr("no {1} beside {2}", {kSdlModuleName, folder.string()});
+  Reason why = Because("no {1} beside {2}", {kSdlModuleName, folder.string()});
   for (const std::filesystem::path& place : places) {
     if (!std::filesystem::exists(place, ec)) continue;
     void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      why = dlerror();
+      why = Because("cannot load {1}: {2}", {place.string(), dlerror()});
       continue;
     }
     using Entry = const SdlBackEnd* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(module, "zeko_sdl_back_end"));
     if (const SdlBackEnd* table = entry != nullptr ? entry() : nullptr) return Loaded{table, {}};
-    why = Tr("{1} is not the game's SDL module", {place.string()});
+    why = Because("{1} is not the game's SDL module", {place.string()});
   }
   return Loaded::Failed(why);
 }
 
 }  // namespace
 
-Result<const SdlBackEnd*> LoadSdlBackEnd() {
+Result<const SdlBackEnd*, Reason> LoadSdlBackEnd() {
   static std::once_flag once;
   static Loaded loaded;
   std::call_once(once, [] { loaded = Load(); });
