@@ -47,10 +47,10 @@ error=$("${finnish[@]}" "$game/kysmain" --bogus 2>&1 || true)
 
 # The window's lines, with nothing from the libraries before them: no display at all, and
 # a display that is not there (no Wayland, no runtime folder: SDL must not try Wayland).
-line=$("${finnish[@]}" "$game/kysmain" --window --mute 2>&1 || true)
+line=$(cd "$work" && "${finnish[@]}" "$game/kysmain" --window --mute 2>&1 || true)
 [ "$line" = "kysmain: ikkunalle ei ole näyttöä (DISPLAY ja WAYLAND_DISPLAY puuttuvat): pelaa sen sijaan päätteessä ilman valitsinta --window" ] ||
   fail "the window's no-display line: $line"
-line=$("${finnish[@]}" DISPLAY=:97 "$game/kysmain" --window --mute 2>&1 || true)
+line=$(cd "$work" && "${finnish[@]}" DISPLAY=:97 "$game/kysmain" --window --mute 2>&1 || true)
 [[ $line == "kysmain: ikkunaa ei voi avata ("*"): pelaa sen sijaan"* && $line != *$'\n'* ]] ||
   fail "the window's line with no X server: $line"
 
