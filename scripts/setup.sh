@@ -8,7 +8,8 @@ set -euo pipefail
 ZEKO_GAME_PACKAGES=(cmake ninja-build g++ make pkg-config libncurses-dev libsdl2-dev libasound2-dev zlib1g-dev
                     unifont gettext)
 ZEKO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb xdotool clang
-                    libclang-rt-14-dev tmux time appstream groff-base man-db locales xdg-user-dirs)
+                    libclang-rt-14-dev tmux time appstream groff-base man-db locales xdg-user-dirs
+                    dpkg-dev debhelper lintian fakeroot)
 
 # zeko_missing_packages PACKAGE...: those not installed, in one dpkg query.
 zeko_missing_packages() {
