@@ -40,8 +40,18 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-// A newer version's first line: a comment, or column names ("NAME<TAB>POINTS...").
+// A place's line: a name, a tab and whole points (more columns may follow).
+bool IsPlace(std::string_view line) {
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return false;
+  std::string_view points = line.substr(tab + 1);
+  return IsDigits(points.substr(0, points.find('\t')));
+}
+
+// A newer version's first line: a comment, or column names ("NAME<TAB>POINTS..."). A
+// place whose name begins with "#" is a place, not a comment.
 bool IsHeader(std::string_view line) {
+  if (IsPlace(line)) return false;
   if (!line.empty() && line[0] == '#') return true;
   const std::size_t tab = line.find('\t');
   return tab != std::string_view::npos && tab + 1 < line.size() && IsLetter(line[tab + 1]);
@@ -68,11 +78,7 @@ std::string FormatScoreFile(const SharedBlock& block) {
 
 bool LooksLikeScoreFile(std::string_view text) {
   for (std::string_view line : SplitLines(text)) {
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) continue;
-    std::string_view points = line.substr(tab + 1);
-    points = points.substr(0, points.find('\t'));
-    if (IsDigits(points)) return true;
+    if (IsPlace(line)) return true;
   }
   return false;
 }

@@ -104,6 +104,12 @@ TEST(ScoreFile, ReadsWhatAnEditorOrANewerVersionSavedAndSaysWhichIsNewer) {
     EXPECT_EQ(parsed.value->newer, c.newer) << c.what;
     EXPECT_TRUE(LooksLikeScoreFile(c.text)) << c.what;
   }
+  // A winner named "#1" is a place, not a comment: the table reads back as written.
+  const SharedBlock hash = Table({{"#1", 30}});
+  const auto read = ParseScoreFile(FormatScoreFile(hash), LauncherBlock(kColourSegment));
+  ASSERT_TRUE(read) << read.error.English();
+  EXPECT_FALSE(read.value->newer);
+  EXPECT_EQ(read.value->block, hash);
 }
 
 TEST(ScoreFile, RefusesWhatItCannotUseAndTellsATableFromOtherText) {

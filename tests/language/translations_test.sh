@@ -50,7 +50,9 @@ error=$("${finnish[@]}" "$game/kysmain" --bogus 2>&1 || true)
 line=$(cd "$work" && "${finnish[@]}" "$game/kysmain" --window --mute 2>&1 || true)
 [ "$line" = "kysmain: ikkunalle ei ole näyttöä (DISPLAY ja WAYLAND_DISPLAY puuttuvat): pelaa sen sijaan päätteessä ilman valitsinta --window" ] ||
   fail "the window's no-display line: $line"
-line=$(cd "$work" && "${finnish[@]}" DISPLAY=:97 "$game/kysmain" --window --mute 2>&1 || true)
+# (Under AddressSanitizer, the leak checker's report of what libdbus keeps when SDL gives
+# up is not the game's line: it is left out.)
+line=$(cd "$work" && "${finnish[@]}" DISPLAY=:97 ASAN_OPTIONS=detect_leaks=0 "$game/kysmain" --window --mute 2>&1 || true)
 [[ $line == "kysmain: ikkunaa ei voi avata ("*"): pelaa sen sijaan"* && $line != *$'\n'* ]] ||
   fail "the window's line with no X server: $line"
 
