@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/front_end.h"
 #include "platform/phosphor.h"
 #include "platform/text_page.h"
 
@@ -27,6 +28,11 @@ struct RenderOptions {
   Phosphor phosphor = Phosphor::Green;
   bool no_blink = false;  // blink turned off: bit 7 is a bright background (colour) or nothing
 };
+
+// How a front end opened with `options` draws the page.
+inline RenderOptions RenderOptionsFor(const FrontEndOptions& options) {
+  return {options.mono, options.phosphor, options.no_blink};
+}
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;

@@ -7,9 +7,7 @@ namespace zeko {
 // so opening cannot fail.
 OpenedMachine OpenWebMachine(const FrontEndOptions& options) {
   WebOptions web;
-  web.render.mono = options.mono;
-  web.render.no_blink = options.no_blink;
-  web.render.phosphor = options.phosphor;
+  web.render = RenderOptionsFor(options);
   web.aspect = options.aspect;
   return OpenedMachine{std::make_unique<WebMachine>(web), {}};
 }

@@ -345,9 +345,7 @@ OpenedMachine OpenWindowMachine(const WindowOptions& options, AudioOutput* audio
 
 OpenedMachine OpenWindow(const FrontEndOptions& options) {
   WindowOptions window;
-  window.render.mono = options.mono;
-  window.render.no_blink = options.no_blink;
-  window.render.phosphor = options.phosphor;
+  window.render = RenderOptionsFor(options);
   window.aspect = options.aspect;
   window.fullscreen = options.fullscreen;
   window.after_first_frame = options.after_first_frame;
