@@ -4,7 +4,8 @@
 //   node bench/web_figures.mjs [WIDTHxHEIGHT]   (after ./play --web or ./run-tests built
 //                                                build-web/; the tab 760x460 by default)
 import { readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { at, openBrowser, openGame, serve, site, sleep, typeText, until } from '../tests/web/zeko_page.mjs';
 
@@ -70,6 +71,24 @@ async function measure(page, what, seconds) {
               `${((w1 - w0) / seconds).toFixed(1)} waits ended a second)`);
 }
 
+// The anchor beside the game: a bare page with a canvas like the game's that changes a
+// digit as often as the roulette does (or nothing, #still), in the same browser.
+async function measureFloor(hash, what, seconds) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  await page.goto('file://' + join(dirname(fileURLToPath(import.meta.url)), 'web_floor.html') + hash);
+  await sleep(2000);
+  const pid = browser.process().pid;
+  const f0 = await page.evaluate(() => window.floorFrames);
+  const c0 = browserCpu(pid);
+  await sleep(seconds * 1000);
+  const c1 = browserCpu(pid);
+  const f1 = await page.evaluate(() => window.floorFrames);
+  console.log(`${what}: whole browser ${((c1 - c0) / seconds * 100).toFixed(1)} % of a core ` +
+              `(over ${seconds} s, ${((f1 - f0) / seconds).toFixed(1)} pictures put a second)`);
+  await page.close();
+}
+
 const server = await serve();
 const browser = await openBrowser();
 try {
@@ -116,6 +135,15 @@ try {
   const pick = (q) => echoes[Math.min(echoes.length - 1, Math.floor(q * echoes.length))];
   console.log(`echo in the stake field: median ${pick(0.5).toFixed(1)} ms, p99 ` +
               `${pick(0.99).toFixed(1)} ms over ${echoes.length} keys`);
+  // The tab left at the stake prompt behind another one.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await sleep(1000);
+  await measure(page, 'hidden tab at the stake prompt', 10);
+  await other.close();
+  await page.close();
+  await measureFloor('', 'anchor: a bare page changing a digit as the roulette does', 20);
+  await measureFloor('#still', 'anchor: a bare page that only wakes once a second', 10);
 } finally {
   await browser.close();
   server.stop();

@@ -33,27 +33,21 @@
   if (params.has('no-blink') || (reducedMotion && !params.has('blink'))) args.push('--no-blink');
 
   // The program scales its 720 x 400 picture to the size the tab holds in device pixels
-  // (platform/web/picture_scaler) and hands over the part that changed; it lands on a
-  // canvas per text row, each at its size in device pixels. A changed digit costs its
-  // row's canvas, not a canvas of the whole picture the browser would copy each frame.
-  let view = null;  // the size shown and the row canvases
+  // (platform/web/picture_scaler) and hands over the rectangle that changed; it lands on
+  // one canvas at that size. The canvas is desynchronized: its pixels reach the screen
+  // without a pass through the page's compositor each frame, which costs headless
+  // chromium about half of a spinning roulette's CPU (rows of canvases cost more).
+  let view = null;  // the size shown, the canvas and its picture in the program's memory
 
   function makeView(w, h, ratio) {
-    screen.replaceChildren();
-    const rows = [];
-    for (let r = 0; r < 25; r++) {
-      const top = Math.round((r * h) / 25);
-      const bottom = Math.round(((r + 1) * h) / 25);
-      const canvas = document.createElement('canvas');
-      canvas.width = w;
-      canvas.height = bottom - top;
-      canvas.style.top = `${top / ratio}px`;
-      canvas.style.width = `${w / ratio}px`;
-      canvas.style.height = `${(bottom - top) / ratio}px`;
-      screen.appendChild(canvas);
-      rows.push({ top, bottom, context: canvas.getContext('2d', { alpha: false }), image: null });
-    }
-    return { w, h, ratio, rows };
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    canvas.style.width = `${w / ratio}px`;
+    canvas.style.height = `${h / ratio}px`;
+    screen.replaceChildren(canvas);
+    const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    return { w, h, ratio, context, image: null };
   }
 
   const Module = {
@@ -76,22 +70,17 @@
       return c;
     },
     // Only the rectangle that changed is put: the spinning roulette is a digit, not the
-    // page. The rows' pictures are read in place from the program's memory.
+    // page. The picture is read in place from the program's memory.
     zekoShowFrame(address, width, height, x, y, w, h) {
       if (!view || view.w !== width || view.h !== height) return;  // a new size is on its way
       const buffer = Module.HEAPU8.buffer;
-      for (const row of view.rows) {
-        const from = Math.max(y, row.top);
-        const to = Math.min(y + h, row.bottom);
-        if (from >= to) continue;
-        if (!row.image || row.image.zekoBuffer !== buffer || row.image.zekoAddress !== address) {
-          const bytes = new Uint8ClampedArray(buffer, address + row.top * width * 4, (row.bottom - row.top) * width * 4);
-          row.image = new ImageData(bytes, width, row.bottom - row.top);
-          row.image.zekoBuffer = buffer;
-          row.image.zekoAddress = address;
-        }
-        row.context.putImageData(row.image, 0, 0, x, from - row.top, w, to - from);
+      const image = view.image;
+      if (!image || image.zekoBuffer !== buffer || image.zekoAddress !== address) {
+        view.image = new ImageData(new Uint8ClampedArray(buffer, address, width * height * 4), width, height);
+        view.image.zekoBuffer = buffer;
+        view.image.zekoAddress = address;
       }
+      view.context.putImageData(view.image, 0, 0, x, y, w, h);
       if (Module.zekoFrames++ === 0) {
         Module.zekoFirstFrameMs = performance.now();
         setTimeout(keepForOffline, 0);  // not before: it fetches every file once more
@@ -150,6 +139,11 @@
   }
   fit();
   window.addEventListener('resize', fit);
+  // A hidden tab's game draws nothing and rests (platform/web/web_machine.cpp): shown
+  // again, it is woken to draw what changed meanwhile.
+  document.addEventListener('visibilitychange', () => {
+    if (Module.zekoWake) Module.zekoWake();
+  });
   // A phone turned round may report its new size only after the event.
   window.addEventListener('orientationchange', () => setTimeout(fit, 100));
   if (problems.length) tell(problems.join(' · '));

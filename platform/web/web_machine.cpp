@@ -72,6 +72,13 @@ EM_JS(void, zeko_source_at, (const uint8_t* rgba), {
   Module.zekoSourceAt = rgba;
 });
 
+// Whether the tab is hidden (another tab in front, a minimised window): nothing drawn
+// there is seen, so the game neither draws nor keeps the frame pace. The page wakes the
+// game when the tab is shown again.
+EM_JS(int, zeko_page_hidden, (), {
+  return document.hidden ? 1 : 0;
+});
+
 // A note is coming: the page wakes its sound output if it rests.
 EM_JS(void, zeko_audio_wake, (), {
   if (Module.zekoAudioWake) Module.zekoAudioWake();
@@ -153,15 +160,16 @@ void WebMachine::Idle(double until) {
   } else {
     MaybeFrame(now);
   }
+  const bool hidden = zeko_page_hidden() != 0;
   if (zeko_keys_waiting() > 0) {
     PumpKeys(now);  // a key came while the game was busy: read at once, its echo drawn next
     return;
   }
   double wake = until;
-  if (page_.generation != parts_->shown_generation) {
+  if (!hidden && page_.generation != parts_->shown_generation) {
     wake = std::min(wake, parts_->last_frame + kFrameSeconds);
   }
-  if (parts_->shown_cells.Blinks(options_.render)) {
+  if (!hidden && parts_->shown_cells.Blinks(options_.render)) {
     wake = std::min(wake, (std::floor(now / kBlinkHalfSeconds) + 1) * kBlinkHalfSeconds);
   }
   now = Now();
@@ -173,6 +181,9 @@ void WebMachine::Idle(double until) {
 }
 
 double WebMachine::NextFrameTime() {
+  // A hidden tab shows no frames: a loop that spins once a frame (the roulette) rests
+  // until the tab is shown again or a second has passed, not 60 times a second.
+  if (zeko_page_hidden() != 0) return Now() + kLongestSleepSeconds;
   // From the last slot looked at, drawn or not (a roulette that drew the same digit).
   return std::max(std::max(parts_->last_frame, parts_->last_slot) + kFrameSeconds, Now());
 }
@@ -213,7 +224,7 @@ bool WebMachine::RestAudio() {
 // Draws when a frame is due and something would look different: the page changed or
 // the blink phase turned.
 void WebMachine::MaybeFrame(double now) {
-  if (now - parts_->last_frame < kFrameSeconds) return;
+  if (now - parts_->last_frame < kFrameSeconds || zeko_page_hidden() != 0) return;
   parts_->last_slot = now;
   if (page_.generation == parts_->shown_generation &&
       (!parts_->shown_cells.Blinks(options_.render) ||

@@ -170,6 +170,26 @@ try {
     check(at(d, 15, 24, 1) === '*', 'F2 reached the game');
   });
 
+  await step('a tab hidden at the stake prompt rests, and spins again when shown', async () => {
+    const counts = () => page.evaluate(() => [Module.zekoWakeUps, Module.zekoFrames]);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await sleep(300);
+    const hidden0 = await counts();
+    await sleep(2000);
+    const hidden1 = await counts();
+    check(hidden1[0] - hidden0[0] <= 4 && hidden1[1] === hidden0[1],
+          `hidden for 2 s: ${hidden1[0] - hidden0[0]} waits ended, ${hidden1[1] - hidden0[1]} pictures put`);
+    await other.close();
+    await page.bringToFront();
+    await sleep(300);
+    const shown0 = await counts();
+    await sleep(1000);
+    const shown1 = await counts();
+    check(shown1[1] - shown0[1] >= 20, `shown again: ${shown1[1] - shown0[1]} pictures put in 1 s`);
+    await page.focus('#typing');
+  });
+
   await step('the right answer gets the right verdict and the new score', async () => {
     await page.screenshot({ path: shotPath });
     await typeText(page, '10');
