@@ -152,6 +152,7 @@ QuestionSetReport ReadQuestionSet(std::string_view utf8) {
   if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
   if (std::optional<BankProblem> problem = NotText(utf8)) {
     report.problems.push_back(std::move(*problem));
+    report.not_text = true;
     return report;
   }
 

@@ -31,6 +31,7 @@ struct QuestionSetReport {
   int unlisted = 0;                   // problems found beyond those listed
   int lowered = 0;                    // small letters taken as capitals
   int question_marks = 0;             // question marks dropped from question ends
+  bool not_text = false;              // not UTF-8 text at all: its one problem says why
 
   bool Playable() const { return problems.empty() && unlisted == 0; }
 };

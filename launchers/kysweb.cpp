@@ -1,7 +1,8 @@
 // The main program in a browser tab: the launcher's block, the game on the web
 // machine and, on menu choice 3, a fresh run with the block, in-process as there is
 // no other program to start. The page passes its query as the programs' options:
-// --mono (as the mono launcher), --phosphor=green|amber|white, --aspect, --no-blink.
+// --mono (as the mono launcher), --phosphor=green|amber|white, --aspect, --no-blink,
+// and --questions FILE for a player's own questions it has put in the memory file system.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include "formats/json_text.h"
 #include "game/main_flow.h"
 #include "launchers/options.h"
+#include "launchers/web_questions.h"
 #include "launchers/web_scores.h"
 #include "platform/cp437.h"
 #include "platform/web/web_machine.h"
@@ -24,8 +26,16 @@ struct Session {
   zeko::WebMachine* machine = nullptr;
   const zeko::Game* game = nullptr;
   std::string dump;
+  std::string checked;
 };
 Session session;
+
+// clang-format off
+// What came of the question set the page started the program with (see web_questions.h).
+EM_JS(void, zeko_page_questions_at_start, (const char* json), {
+  if (Module.zekoQuestionsAtStart) Module.zekoQuestionsAtStart(UTF8ToString(json));
+});
+// clang-format on
 
 }  // namespace
 
@@ -80,6 +90,13 @@ EMSCRIPTEN_KEEPALIVE const char* zeko_web_dump() {
   return out.c_str();
 }
 
+// Checks a question file the page has put in the memory file system, while the game
+// plays on: the page starts the game anew with a set that can be played.
+EMSCRIPTEN_KEEPALIVE const char* zeko_web_check_questions(const char* path) {
+  session.checked = zeko::CheckQuestionsForPage(path).json;
+  return session.checked.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -95,6 +112,18 @@ int main(int argc, char** argv) {
   // Emscripten's C library starts with a umask of 0777, under which every file the game
   // writes (the screen snapshots) could not be read back: the usual mask instead.
   umask(022);
+  // A set that cannot be played is reported on the page, and the game keeps the
+  // built-in questions; each set keeps a table of its own.
+  std::shared_ptr<const zeko::QuestionSet> questions;
+  std::string scores = zeko::StoredScoresKey("");
+  if (!options.questions.empty()) {
+    zeko::CheckedQuestions checked = zeko::CheckQuestionsForPage(options.questions);
+    zeko_page_questions_at_start(checked.json.c_str());
+    if (checked.loaded) {
+      questions = checked.loaded->set;
+      scores = zeko::StoredScoresKey(checked.loaded->scores_suffix);
+    }
+  }
   zeko::OpenedMachine opened = zeko::OpenWebMachine(front);
   // The page's callbacks need the browser's own side of the machine (its audio).
   session.machine = static_cast<zeko::WebMachine*>(opened.value->get());
@@ -103,11 +132,12 @@ int main(int argc, char** argv) {
   // preloaded data missing) stops the program, and the page reports it.
   zeko::RunInProcess(**opened.value,
                      zeko::LauncherBlock(options.mono ? zeko::kMonoSegment : zeko::kColourSegment),
-                     [](zeko::Game* game) {
+                     [&questions, &scores](zeko::Game* game) {
                        session.game = game;
                        if (game == nullptr) return;
+                       game->questions = questions;
                        // The table as this and other tabs left it in the browser's storage.
-                       zeko::LoadStoredScores(&game->state.block);
-                       zeko::KeepStoredScores(*game);
+                       zeko::LoadStoredScores(&game->state.block, scores);
+                       zeko::KeepStoredScores(*game, scores);
                      });
 }

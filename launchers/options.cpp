@@ -52,7 +52,7 @@ const Rule kRules[] = {
        o.scores = v;
        return Status::Done();
      }},
-    {"--questions", "", Said("--questions needs a file"), true, kNative,
+    {"--questions", "", Said("--questions needs a file"), true, kAll,
      [](ProgramOptions& o, std::string_view v) {
        if (v.empty()) return Status::Failed(Tr("--questions needs a file"));
        o.questions = v;

@@ -63,37 +63,38 @@ Result<std::string> ReadQuestionFile(const std::filesystem::path& file) {
   return Result<std::string>{std::move(bytes), {}};
 }
 
+std::vector<std::string> ReportNotes(const QuestionSetReport& report) {
+  std::vector<std::string> lines;
+  if (report.unlisted > 0) {
+    lines.push_back(Tr("... and {1} more problems", {std::to_string(report.unlisted)}));
+  }
+  if (report.lowered > 0) {
+    lines.push_back(
+        Tr("note: {1} small letters were taken as capitals, as players type answers in capitals",
+           {std::to_string(report.lowered)}));
+  }
+  if (report.question_marks > 0) {
+    lines.push_back(
+        Tr("note: {1} question marks at the ends of questions were left out: the game adds one",
+           {std::to_string(report.question_marks)}));
+  }
+  if (report.Playable()) {
+    lines.push_back(Tr("{1} questions, ready to play", {std::to_string(report.set.pairs.size())}));
+  } else {
+    const std::size_t count = report.problems.size() + static_cast<std::size_t>(report.unlisted);
+    lines.push_back(Tr("{1} problem(s): mend them and check again; the set is not played before",
+                       {std::to_string(count)}));
+  }
+  return lines;
+}
+
 std::string QuestionReport(const std::filesystem::path& file, const QuestionSetReport& report) {
   std::string out;
   for (const BankProblem& p : report.problems) {
     out += file.string() + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": " +
            Tr(p.reason) + "\n";
   }
-  if (report.unlisted > 0) {
-    out += Where(file) + Tr("... and {1} more problems", {std::to_string(report.unlisted)}) + "\n";
-  }
-  if (report.lowered > 0) {
-    out += Where(file) +
-           Tr("note: {1} small letters were taken as capitals, as players type answers in capitals",
-              {std::to_string(report.lowered)}) +
-           "\n";
-  }
-  if (report.question_marks > 0) {
-    out += Where(file) +
-           Tr("note: {1} question marks at the ends of questions were left out: the game adds one",
-              {std::to_string(report.question_marks)}) +
-           "\n";
-  }
-  const std::string pairs = std::to_string(report.set.pairs.size());
-  if (report.Playable()) {
-    out += Where(file) + Tr("{1} questions, ready to play", {pairs}) + "\n";
-  } else {
-    const std::size_t count = report.problems.size() + static_cast<std::size_t>(report.unlisted);
-    out += Where(file) +
-           Tr("{1} problem(s): mend them and check again; the set is not played before",
-              {std::to_string(count)}) +
-           "\n";
-  }
+  for (const std::string& line : ReportNotes(report)) out += Where(file) + line + "\n";
   return out;
 }
 
@@ -113,13 +114,18 @@ Result<LoadedQuestions> LoadQuestionFile(const std::filesystem::path& file) {
   if (!bytes) return Result<LoadedQuestions>::Failed(bytes.error);
   QuestionSetReport report = ReadQuestionSet(*bytes.value);
   if (!report.Playable()) return Result<LoadedQuestions>::Failed(QuestionReport(file, report));
+  return Result<LoadedQuestions>{TakeQuestionSet(std::move(report), file, *bytes.value), {}};
+}
+
+LoadedQuestions TakeQuestionSet(QuestionSetReport&& report, const std::filesystem::path& file,
+                                std::string_view bytes) {
   auto set = std::make_shared<QuestionSet>(std::move(report.set));
   if (set->name.empty()) set->name = Utf8ToCp437(file.filename().string()).substr(0, 40);
   char suffix[20];
   std::snprintf(
       suffix, sizeof suffix, "-%016llx",
-      static_cast<unsigned long long>(Fnv1a(*bytes.value, Fnv1a(file.filename().string() + '\0'))));
-  return Result<LoadedQuestions>{LoadedQuestions{std::move(set), suffix}, {}};
+      static_cast<unsigned long long>(Fnv1a(bytes, Fnv1a(file.filename().string() + '\0'))));
+  return LoadedQuestions{std::move(set), suffix};
 }
 
 }  // namespace zeko

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "formats/question_set.h"
 #include "shared/result.h"
@@ -23,6 +25,10 @@ Result<std::string> ReadQuestionFile(const std::filesystem::path& file);
 // line saying whether the set can be played.
 std::string QuestionReport(const std::filesystem::path& file, const QuestionSetReport& report);
 
+// The report's lines after the problems, without the file's name: the problems left
+// unlisted, the notes, and whether the set can be played.
+std::vector<std::string> ReportNotes(const QuestionSetReport& report);
+
 // --check-questions: prints the report on `out`; 0 when the set can be played, 1 not.
 int CheckQuestionFile(const std::filesystem::path& file, std::FILE* out);
 
@@ -32,5 +38,10 @@ struct LoadedQuestions {
 };
 // The set to play, or the report (or the one line) that says why it cannot be played.
 Result<LoadedQuestions> LoadQuestionFile(const std::filesystem::path& file);
+
+// The set of a playable report of `bytes`, read from `file`: named after the file when
+// it names itself nowhere, with the suffix of its own score table.
+LoadedQuestions TakeQuestionSet(QuestionSetReport&& report, const std::filesystem::path& file,
+                                std::string_view bytes);
 
 }  // namespace zeko

@@ -28,9 +28,11 @@ TEST(Options, EachProgramReadsItsOwnAndHandsOnWhatKysmainNeeds) {
   EXPECT_EQ(o.pass_on, (std::vector<std::string>{"--mute", "--phosphor=amber", "--scores=t.txt",
                                                  "--window", "--future", "--screen-reader"}));
 
-  const ProgramOptions web = Parse(ProgramKind::Web, {"--mono", "--phosphor=white", "--no-blink"});
+  const ProgramOptions web = Parse(ProgramKind::Web, {"--mono", "--phosphor=white", "--no-blink",
+                                                      "--questions=/questions/a.txt"});
   EXPECT_TRUE(web.mono && web.no_blink);
   EXPECT_EQ(web.phosphor, Phosphor::White);
+  EXPECT_EQ(web.questions, "/questions/a.txt");  // the page's own set, in its memory files
   EXPECT_EQ(web.error, "");
 
   const ProgramOptions main = Parse(ProgramKind::Main, {"--block-fd=7", "--lock-fd", "9"});

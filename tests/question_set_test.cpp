@@ -67,6 +67,8 @@ TEST(QuestionSet, EachFaultIsFoundAtItsLineAndColumn) {
     EXPECT_EQ(r.problems[0].line, c.line) << c.file;
     EXPECT_EQ(r.problems[0].column, c.column) << c.file;
     EXPECT_EQ(r.problems[0].reason.English(), c.reason) << c.file;
+    // Only bytes that are no text at all make the whole file one notice.
+    EXPECT_EQ(r.not_text, std::string_view(c.reason).starts_with("this is not")) << c.file;
   }
 }
 

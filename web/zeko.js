@@ -9,11 +9,12 @@
   const bar = document.getElementById('bar');
 
   // The address's options: ?mono, ?phosphor=green|amber|white, ?aspect, ?whole,
-  // ?no-blink (the default when the system asks for reduced motion; ?blink overrides).
+  // ?no-blink (the default when the system asks for reduced motion; ?blink overrides);
+  // ?questions=FILE is zeko_questions.js's.
   const params = new URLSearchParams(location.search);
   const problems = [];
   const args = [];
-  const known = new Set(['mono', 'phosphor', 'aspect', 'whole', 'no-blink', 'blink']);
+  const known = new Set(['mono', 'phosphor', 'aspect', 'whole', 'no-blink', 'blink', 'questions']);
   for (const key of params.keys()) {
     if (!known.has(key)) problems.push(`tuntematon valinta ?${key}`);
   }

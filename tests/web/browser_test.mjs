@@ -8,7 +8,8 @@
 // verdict with the right answer).
 // Prints one line per step and "web: N passed, M failed" at the end.
 import { spawn } from 'node:child_process';
-import { mkdir, readFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { at, dump, insertText, openBrowser, openGame, root, serve, sleep, typeText, until } from './zeko_page.mjs';
 import { shot, strokesAt } from './pixels.mjs';
@@ -463,6 +464,104 @@ try {
     await tab.evaluate(() => localStorage.clear());
     await tab.close();
   });
+
+  // A person's own questions: through the file control, the address and the tab's storage.
+  const setDir = await mkdtemp(join(tmpdir(), 'zeko-questions-'));
+  const writeSet = async (name, text) => {
+    await writeFile(join(setDir, name), text);
+    return join(setDir, name);
+  };
+  const choose = async (tab, file) => {
+    const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click('#questions-file')]);
+    await chooser.accept([file]);
+  };
+  const menuOf = async (tab) => {
+    await until(tab, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
+    await typeText(tab, 'x');
+    return until(tab, 'the menu prompt', (d) => at(d, 16, 28, 1) === '*', 10);
+  };
+  const capitals = { 'MIKÄ ON SUOMEN PÄÄKAUPUNKI?': 'HELSINKI', 'MIKÄ ON RUOTSIN PÄÄKAUPUNKI?': 'TUKHOLMA',
+                     'MIKÄ ON NORJAN PÄÄKAUPUNKI?': 'OSLO' };
+
+  await alone('own questions: a broken file is reported by line and column and not played; ' +
+              'a good one starts with its name and is played to the verdict, its winner in a table of its own', async () => {
+    const tab = await openGame(browser, server.url);
+    await menuOf(tab);
+    await tab.evaluate(() => { window.zekoSameLoad = true; });
+    await choose(tab, await writeSet('rikki.txt', '# Rikki\nMikä on Suomen pääkaupunki, Helsinki\n' +
+                                                  'onko hauki kala, kyllä\nmikä on €, euro\n'));
+    const report = await tab.waitForSelector('#questions-report[open]', { timeout: 5000 });
+    const text = await report.evaluate((e) => e.innerText);
+    check(text.includes('rivi 3, sarake 18: kyllä/ei-kysymyksen vastaus on K (kyllä) tai E (ei)') &&
+          text.includes("rivi 4, sarake 9: merkkiä '€' (U+20AC) ei voi näyttää eikä kirjoittaa pelissä") &&
+          text.includes('2 virhettä'), `the report: ${text}`);
+    await tab.screenshot({ path: join(shotDir, 'questions-report.png') });
+    // Escape closes it and gives the keys back to the game.
+    await tab.keyboard.press('Escape');
+    await tab.waitForFunction(() => document.activeElement.id === 'typing', { timeout: 2000 });
+    // Not played: the same page, the game where it was, nothing kept.
+    const kept = await tab.evaluate(() => [window.zekoSameLoad, sessionStorage.getItem('zeko7000.questions')]);
+    check(kept.join() === 'true,', `after the report: same page, kept set = ${kept}`);
+    check(at(await dump(tab), 16, 28, 1) === '*', 'the game left its menu');
+
+    await choose(tab, await writeSet('pääkaupungit.txt', '# Pohjolan pääkaupungit\n' +
+      Object.entries(capitals).map(([q, a]) => `${q.toLowerCase().slice(0, -1)}, ${a.toLowerCase()}`).join('\n')));
+    const menu = await menuOf(tab);
+    check(menu.rows[11].includes('Pohjolan pääkaupungit'), `the menu: ${menu.rows[11]}`);
+    await typeText(tab, '2');
+    for (const [row, name] of [[8, 'a'], [18, 'b']]) {
+      await until(tab, 'a name prompt', (d) => at(d, row, 32, 1) === '*', 10);
+      await typeText(tab, name);
+      await tab.keyboard.press('Enter');
+    }
+    // A's question, from the set, answered right; B stakes all and answers wrong: A wins.
+    for (const right of [true, false]) {
+      await until(tab, 'the stake prompt', (d) => at(d, 15, 24, 1) === '*', 60);
+      await typeText(tab, '100');
+      await tab.keyboard.press('Enter');
+      const asked = await until(tab, 'the answer prompt', (d) => at(d, 16, 14, 1) === '*' && d.answer, 60);
+      check(capitals[shownQuestion(asked)] === asked.answer, `not a question of the set: ${shownQuestion(asked)}`);
+      await typeText(tab, right ? asked.answer.toLowerCase() : 'zz');
+      await tab.keyboard.press('Enter');
+      if (right) await until(tab, 'the verdict', (d) => at(d, 11, 20, 25) === 'O I K E A   V A S T A U S', 20);
+    }
+    const table = await until(tab, 'the winner in the table', (d) => d.hiscores[0][0] === 'A', 60);
+    const stored = await tab.evaluate(() => Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]));
+    const own = stored.filter(([k, v]) => /^zeko7000\.scores-[0-9a-f]{16}$/.test(k) && v.startsWith(`A\t${table.hiscores[0][1]}\n`));
+    const builtIn = stored.find(([k]) => k === 'zeko7000.scores');
+    check(own.length === 1 && (!builtIn || !builtIn[1].startsWith('A\t')), `the stored tables: ${JSON.stringify(stored)}`);
+    check(tab.zekoErrors.length === 0, `page errors: ${tab.zekoErrors.join('; ')}`);
+    await tab.evaluate(() => localStorage.clear());
+    await tab.close();
+  });
+
+  await alone('own questions: ?questions= of this site starts with the set, another site\'s is refused; ' +
+              'a reload keeps a chosen set and "Pelin kysymykset" drops it', async () => {
+    const tab = await openGame(browser, server.url + '?questions=questions/aurinkokunta.txt');
+    const linked = await menuOf(tab);
+    check(linked.rows[11].includes('Aurinkokunta ja avaruus'), `the menu from the link: ${linked.rows[11]}`);
+    await tab.goto(server.url + '?mono&questions=' + encodeURIComponent('http://example.com/kysymykset.txt'));
+    const refused = await menuOf(tab);
+    const told = await tab.$eval('#notice', (e) => e.textContent);
+    check(told.includes('kysymystiedoston on oltava tällä sivustolla') && !refused.rows[11].includes('Aurinko'),
+          `another site's file: ${told} / ${refused.rows[11]}`);
+    await tab.goto(server.url + '?mono');
+    await menuOf(tab);
+    await choose(tab, await writeSet('oma.txt', 'Mikä on Suomen pääkaupunki, Helsinki\n'));
+    const chosen = await menuOf(tab);
+    check(chosen.rows[11].includes('oma.txt'), `the set named by its file: ${chosen.rows[11]}`);
+    await tab.reload();
+    const again = await menuOf(tab);
+    check(again.rows[11].includes('oma.txt') && tab.url().endsWith('?mono'), `after a reload: ${again.rows[11]} at ${tab.url()}`);
+    await Promise.all([tab.waitForNavigation(), tab.click('#questions-built-in')]);
+    const builtIn = await menuOf(tab);
+    const left = await tab.evaluate(() => [sessionStorage.getItem('zeko7000.questions'),
+                                           document.getElementById('questions-built-in').hidden]);
+    check(!builtIn.rows[11].includes('oma.txt') && left.join() === ',true', `back to the game's own: ${builtIn.rows[11]}, ${left}`);
+    check(tab.zekoErrors.length === 0, `page errors: ${tab.zekoErrors.join('; ')}`);
+    await tab.close();
+  });
+  await rm(setDir, { recursive: true, force: true });
 
   await alone('a bad query value is told in one line; ?no-blink and reduced motion stop the blink', async () => {
     const tab = await openGame(browser, server.url + '?mono&phosphor=purple&no-blink', { width: 800, height: 600 });
