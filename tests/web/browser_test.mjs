@@ -475,6 +475,8 @@ try {
     const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click('#questions-file')]);
     await chooser.accept([file]);
   };
+  // A set that can be played starts the page anew.
+  const chooseToPlay = (tab, file) => Promise.all([tab.waitForNavigation(), choose(tab, file)]);
   const menuOf = async (tab) => {
     await until(tab, 'the title', (d) => d.rows.some((r) => r.includes('PAINA JOTAIN')), 20);
     await typeText(tab, 'x');
@@ -504,7 +506,7 @@ try {
     check(kept.join() === 'true,', `after the report: same page, kept set = ${kept}`);
     check(at(await dump(tab), 16, 28, 1) === '*', 'the game left its menu');
 
-    await choose(tab, await writeSet('pääkaupungit.txt', '# Pohjolan pääkaupungit\n' +
+    await chooseToPlay(tab, await writeSet('pääkaupungit.txt', '# Pohjolan pääkaupungit\n' +
       Object.entries(capitals).map(([q, a]) => `${q.toLowerCase().slice(0, -1)}, ${a.toLowerCase()}`).join('\n')));
     const menu = await menuOf(tab);
     check(menu.rows[11].includes('Pohjolan pääkaupungit'), `the menu: ${menu.rows[11]}`);
@@ -547,7 +549,7 @@ try {
           `another site's file: ${told} / ${refused.rows[11]}`);
     await tab.goto(server.url + '?mono');
     await menuOf(tab);
-    await choose(tab, await writeSet('oma.txt', 'Mikä on Suomen pääkaupunki, Helsinki\n'));
+    await chooseToPlay(tab, await writeSet('oma.txt', 'Mikä on Suomen pääkaupunki, Helsinki\n'));
     const chosen = await menuOf(tab);
     check(chosen.rows[11].includes('oma.txt'), `the set named by its file: ${chosen.rows[11]}`);
     await tab.reload();
