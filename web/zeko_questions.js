@@ -180,6 +180,9 @@
     try {
       Module.FS.writeFile(path, bytes);
       checked = JSON.parse(check(path));
+    } catch (e) {
+      tell(`${name}: tiedostoa ei voi tarkistaa (${(e && e.message) || e})`);
+      return;
     } finally {
       try { Module.FS.unlink(path); } catch (e) { /* never written */ }
     }
@@ -251,6 +254,10 @@
   function linked() {
     const wanted = new URLSearchParams(location.search).get('questions');
     if (wanted === null) return null;
+    if (!wanted.trim()) {
+      tell('?questions= tarvitsee kysymystiedoston nimen');
+      return null;
+    }
     let url = null;
     try { url = new URL(wanted, location.href); } catch (e) { /* no address */ }
     if (!url || url.origin !== location.origin) {

@@ -471,9 +471,15 @@ try {
     await writeFile(join(setDir, name), text);
     return join(setDir, name);
   };
+  // By the keyboard, as the other controls under the picture: Tab from the sound button, Enter.
   const choose = async (tab, file) => {
-    const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click('#questions-file')]);
-    await chooser.accept([file]);
+    await tab.focus('#mute');
+    await tab.keyboard.press('Tab');
+    check(await tab.evaluate(() => document.activeElement.id) === 'questions-file', 'Tab does not reach the file control');
+    const chooser = tab.waitForFileChooser();
+    await tab.evaluate(() => 0);  // the page takes the chooser over before the key comes
+    await tab.keyboard.press('Enter');
+    await (await chooser).accept([file]);
   };
   // A set that can be played starts the page anew.
   const chooseToPlay = (tab, file) => Promise.all([tab.waitForNavigation(), choose(tab, file)]);
@@ -485,13 +491,19 @@ try {
   const capitals = { 'MIKÄ ON SUOMEN PÄÄKAUPUNKI?': 'HELSINKI', 'MIKÄ ON RUOTSIN PÄÄKAUPUNKI?': 'TUKHOLMA',
                      'MIKÄ ON NORJAN PÄÄKAUPUNKI?': 'OSLO' };
 
-  await alone('own questions: a broken file is reported by line and column and not played; ' +
-              'a good one starts with its name and is played to the verdict, its winner in a table of its own', async () => {
+  await alone('own questions: a broken file dropped is reported by line and column and not played; a good one ' +
+              'chosen starts with its name and is played to the verdict, its winner in a table of its own', async () => {
     const tab = await openGame(browser, server.url);
     await menuOf(tab);
-    await tab.evaluate(() => { window.zekoSameLoad = true; });
-    await choose(tab, await writeSet('rikki.txt', '# Rikki\nMikä on Suomen pääkaupunki, Helsinki\n' +
-                                                  'onko hauki kala, kyllä\nmikä on €, euro\n'));
+    // Dropped on the page, as a file from the desktop.
+    await tab.evaluate((text) => {
+      window.zekoSameLoad = true;
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'rikki.txt', { type: 'text/plain' }));
+      for (const type of ['dragover', 'drop']) {
+        document.getElementById('screen').dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
+      }
+    }, '# Rikki\nMikä on Suomen pääkaupunki, Helsinki\nonko hauki kala, kyllä\nmikä on €, euro\n');
     const report = await tab.waitForSelector('#questions-report[open]', { timeout: 5000 });
     const text = await report.evaluate((e) => e.innerText);
     check(text.includes('rivi 3, sarake 18: kyllä/ei-kysymyksen vastaus on K (kyllä) tai E (ei)') &&
