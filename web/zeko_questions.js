@@ -2,9 +2,9 @@
 // dropped on the page, or a file of this site named in the address (?questions=
 // questions/aurinkokunta.txt: a teacher's link). The program checks each with the
 // native programs' own checker (launchers/web_questions.cpp). A set with problems is
-// reported in a dialog over the page and not played; a set that can be played is kept in this
-// tab's storage and the page is loaded anew, starting the game with it, until the player
-// goes back to the game's own questions.
+// reported in a dialog over the page and not played; a set that can be played is kept in
+// this tab's storage and the page is loaded anew, starting the game with it, until the
+// player goes back to the game's own questions.
 (function () {
   'use strict';
   const Module = window.Module;
@@ -25,6 +25,11 @@
   // Kept as written: the byte order mark too, as the set's table is named by its bytes.
   const decode = (bytes) => new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
 
+  // %-escapes undone, or the text as it is where they are malformed.
+  function unescaped(text) {
+    try { return decodeURIComponent(text); } catch (e) { return text; }
+  }
+
   // The file's own name, as the report and the set's table know it; what a file
   // system can hold.
   function fileName(name) {
@@ -35,7 +40,7 @@
   // The address without ?questions=, the rest of the query as written.
   function addressWithoutLink() {
     const kept = location.search.slice(1).split('&')
-      .filter((part) => part && decodeURIComponent(part.split('=')[0]) !== 'questions');
+      .filter((option) => option && unescaped(option.split('=')[0]) !== 'questions');
     return location.pathname + (kept.length ? '?' + kept.join('&') : '') + location.hash;
   }
 
@@ -230,21 +235,21 @@
     const response = await fetch(url, { mode: 'same-origin', cache: 'no-cache' });
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
     const reader = response.body.getReader();
-    const parts = [];
+    const chunks = [];
     let size = 0;
     while (size <= MOST_BYTES) {
       const { done, value } = await reader.read();
       if (done) break;
-      parts.push(value);
+      chunks.push(value);
       size += value.length;
     }
     reader.cancel().catch(() => {});
     const bytes = new Uint8Array(Math.min(size, MOST_BYTES + 1));
     let at = 0;
-    for (const part of parts) {
+    for (const chunk of chunks) {
       const room = bytes.length - at;
-      bytes.set(room < part.length ? part.subarray(0, room) : part, at);
-      at += Math.min(room, part.length);
+      bytes.set(room < chunk.length ? chunk.subarray(0, room) : chunk, at);
+      at += Math.min(room, chunk.length);
     }
     return bytes;
   }
@@ -264,7 +269,7 @@
       tell(`?questions=${wanted} ei käy: kysymystiedoston on oltava tällä sivustolla (${location.origin})`);
       return null;
     }
-    const file = fileName(decodeURIComponent(url.pathname.split('/').pop()));
+    const file = fileName(unescaped(url.pathname.split('/').pop()));
     return fetchFromSite(url).then((bytes) => ({ file, bytes }), (e) => {
       tell(`?questions=${wanted}: tiedostoa ei saatu (${(e && e.message) || e})`);
       return null;

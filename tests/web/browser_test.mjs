@@ -2,10 +2,11 @@
 // the menu (its pixels against the window's golden image), F1, the restart, a name
 // with ä, a stake, the right answer read from the page's dump, the verdict and the
 // new score; the picture at desktop and phone sizes; a whole game by touch and
-// inserted text; mute by Ctrl+P; the kept scores; play with the server stopped; what a
-// screen reader hears in the live region along the way (the menu, the stake prompt and
-// nothing while the roulette spins, F2 saying it again, the whole question once, the
-// verdict with the right answer).
+// inserted text; mute by Ctrl+P; the kept scores; players' own question files (a report,
+// a set played, ?questions=, a reload, back to the game's own); play with the server
+// stopped; what a screen reader hears in the live region along the way (the menu, the
+// stake prompt and nothing while the roulette spins, F2 saying it again, the whole
+// question once, the verdict with the right answer).
 // Prints one line per step and "web: N passed, M failed" at the end.
 import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
