@@ -3,7 +3,7 @@
 // the title, the help page and the stake prompt, and the echo of a key there.
 //   node bench/web_figures.mjs [WIDTHxHEIGHT]   (after ./play --web or ./run-tests built
 //                                                build-web/; the tab 760x460 by default)
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -13,7 +13,8 @@ const [width, height] = (process.argv[2] || '760x460').split('x').map(Number);
 const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
 let raw = 0;
 let packed = 0;
-for (const name of readdirSync(site).sort()) {
+for (const name of readdirSync(site, { recursive: true }).sort()) {
+  if (statSync(join(site, name)).isDirectory()) continue;
   const bytes = readFileSync(join(site, name));
   const gz = gzipSync(bytes, { level: 9 }).length;
   raw += bytes.length;
