@@ -8,24 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include "tests/question_files_fixture.h"
+
 namespace zeko {
 namespace {
 
 namespace fs = std::filesystem;
 
-class QuestionFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zeko-question-file-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return dir_ / name;
-  }
-  fs::path dir_;
-};
+using QuestionFile = QuestionFilesFixture;
 
 // Whatever a player names instead of a question file ends in one line, and the game
 // does not start with it.

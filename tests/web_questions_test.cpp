@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/question_files_fixture.h"
+
 namespace zeko {
 namespace {
 
@@ -14,19 +16,7 @@ namespace fs = std::filesystem;
 
 // The page's memory file system stands in a folder of the page's choosing: the player
 // reads the file by the name it had on their own machine.
-class WebQuestions : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zeko-web-questions-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return dir_ / name;
-  }
-  fs::path dir_;
-};
+using WebQuestions = QuestionFilesFixture;
 
 // A set with problems: each at its line and column, with the notes and the last line
 // that says it is not played; a good set: named, with the native programs' own table.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/messages/po_catalogue.h"
+#include "platform/messages/translated.h"
 #include "platform/messages/translation.h"
 
 namespace zeko {
@@ -13,6 +14,8 @@ constexpr std::string_view kFinnishCatalogue =
 #include "finnish_po.inc"
     ;
 
+}  // namespace
+
 const char* Translated(const char* english) {
   static const std::unordered_map<std::string, std::string> kTable =
       ReadPoCatalogue(kFinnishCatalogue);
@@ -20,17 +23,6 @@ const char* Translated(const char* english) {
   return found == kTable.end() ? english : found->second.c_str();
 }
 
-}  // namespace
-
 void UseThePlayersLanguage() {}
-
-std::string Tr(const char* english, std::initializer_list<std::string_view> values) {
-  return Reason::FillIn(Translated(english),
-                        std::vector<std::string>(values.begin(), values.end()));
-}
-
-std::string Tr(const Reason& reason) {
-  return Reason::FillIn(Translated(reason.english), reason.values);
-}
 
 }  // namespace zeko

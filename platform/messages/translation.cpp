@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/messages/translated.h"
+
 namespace zeko {
 namespace {
 
@@ -36,23 +38,10 @@ void BindCatalogues() {
 // locale labels the window's title in an encoding other X clients cannot read.
 void UseThePlayersLanguage() { std::setlocale(LC_MESSAGES, ""); }
 
-namespace {
-
 const char* Translated(const char* english) {
   static std::once_flag bound;
   std::call_once(bound, BindCatalogues);
   return dgettext(kDomain, english);
-}
-
-}  // namespace
-
-std::string Tr(const char* english, std::initializer_list<std::string_view> values) {
-  return Reason::FillIn(Translated(english),
-                        std::vector<std::string>(values.begin(), values.end()));
-}
-
-std::string Tr(const Reason& reason) {
-  return Reason::FillIn(Translated(reason.english), reason.values);
 }
 
 }  // namespace zeko
