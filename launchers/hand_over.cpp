@@ -52,6 +52,10 @@ std::filesystem::path SelfExecutable() {
 
 int OpenSelfExecutable() { return open("/proc/self/exe", O_PATH | O_CLOEXEC); }
 
+int OpenProgram(const std::filesystem::path& program) {
+  return program.empty() ? -1 : open(program.c_str(), O_PATH | O_CLOEXEC);
+}
+
 namespace {
 
 // Starts the program with the block on a pipe: by path, or by descriptor when fd >= 0.
@@ -142,14 +146,17 @@ Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inher
   int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0 && errno == EACCES) fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::error_code ec;
-  std::string shown = std::filesystem::canonical(folder, ec).string();
-  if (ec) shown = folder.string();
+  // The folder as the player knows it, worked out only for a line that names it.
+  const auto shown = [&folder] {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::canonical(folder, ec);
+    return ec ? folder.string() : whole.string();
+  };
   if (fd < 0) {
     const std::string why = std::strerror(errno);
     return Locked{FolderLock{-1, Tr("cannot lock the game folder {1} ({2}): another game "
                                     "started there would overwrite this one's saved screens",
-                                    {shown, why})},
+                                    {shown(), why})},
                   {}};
   }
   // A restart hands its lock over; anything else under that number is not ours to keep.
@@ -168,15 +175,15 @@ Result<FolderLock> LockGameFolder(const std::filesystem::path& folder, int inher
     if (why == EWOULDBLOCK) {
       return Locked::Failed(
           chosen_for_player
-              ? Tr("another game is running in {1}: finish that one first", {shown})
+              ? Tr("another game is running in {1}: finish that one first", {shown()})
               : Tr("another game is running in {1}: finish that one first, or start this one "
                    "in another folder",
-                   {shown}));
+                   {shown()}));
     }
     // A file system without locks: played in unlocked rather than not at all.
     return Locked{FolderLock{-1, Tr("cannot lock the game folder {1} ({2}): another game "
                                     "started there would overwrite this one's saved screens",
-                                    {shown, std::strerror(why)})},
+                                    {shown(), std::strerror(why)})},
                   {}};
   }
   return Locked{FolderLock{fd, ""}, {}};

@@ -1,6 +1,6 @@
 // Starting a program with the shared block: the starter writes the block's bytes
 // into a pipe and replaces itself with the target, which finds the pipe's read end
-// as "--block-fd N". The same hand-over serves the launchers and kysmain's restart.
+// as "--block-fd N". The same hand-over serves every restart by menu choice 3.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +22,9 @@ std::filesystem::path SelfExecutable();
 // This process's own executable, held open: it can be started again even after the
 // file on disk has been replaced or removed (an upgrade, a rebuild). -1 when it cannot.
 int OpenSelfExecutable();
+// The same for another program, such as kysmain beside a launcher; -1 when it cannot be
+// opened (the start that needs it then says so).
+int OpenProgram(const std::filesystem::path& program);
 
 // Replaces this process with `program`, handing it the block and the arguments.
 // Returns only when that fails, with the reason as one line.

@@ -1,31 +1,42 @@
 #include "launchers/launch.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "launchers/hand_over.h"
+#include "launchers/main_program.h"
 #include "launchers/options.h"
 #include "launchers/question_file.h"
 #include "platform/messages/translation.h"
 #include "shared/shared_block.h"
 
 namespace zeko {
+namespace {
+
+// The options kysmain would have been handed: read as kysmain reads them.
+ProgramOptions MainProgramOptions(const ProgramOptions& launcher) {
+  std::vector<std::string> words = {"kysmain"};
+  words.insert(words.end(), launcher.pass_on.begin(), launcher.pass_on.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return ParseOptions(static_cast<int>(words.size()), argv.data(), ProgramKind::Main);
+}
+
+}  // namespace
 
 int Launch(int argc, char** argv, const char* name, float video_segment) {
   ProgramOptions options = ParseOptions(argc, argv, ProgramKind::Launcher);
-  // The player's language is looked up (the locale files) only when there is something
-  // to say: the usual start hands over to kysmain without it.
+  // Said in the player's language: the options are read again once it is known.
   if (options.help || options.version || !options.error.empty()) {
     UseThePlayersLanguage();
     options = ParseOptions(argc, argv, ProgramKind::Launcher);
   }
   const bool mono = video_segment == kMonoSegment;
   if (options.help) {
-    std::fputs(UsageText(name, mono ? Tr("Starts ZEKO 7000 on a monochrome display (kysmain, from "
-                                         "this program's folder).\n"
-                                         "Other options are handed on to kysmain.")
-                                    : Tr("Starts ZEKO 7000 on a colour display (kysmain, from this "
-                                         "program's folder).\n"
-                                         "Other options are handed on to kysmain."))
+    std::fputs(UsageText(name, mono ? Tr("Starts ZEKO 7000 on a monochrome display.")
+                                    : Tr("Starts ZEKO 7000 on a colour display."))
                    .c_str(),
                stdout);
     return 0;
@@ -38,24 +49,24 @@ int Launch(int argc, char** argv, const char* name, float video_segment) {
     std::fprintf(stderr, "%s: %s\n", name, options.error.c_str());
     return 2;
   }
-  if (!options.check_questions.empty()) return CheckQuestionFile(options.check_questions, stdout);
-  // Only from this launcher's own folder: never a kysmain found on PATH or in the
-  // current folder.
-  const std::filesystem::path self = SelfExecutable();
-  if (self.empty()) {
-    UseThePlayersLanguage();
-    std::fprintf(stderr, "%s: %s\n", name,
-                 Tr("cannot tell where this program lies, so kysmain cannot be found").c_str());
-    return 1;
-  }
-  const std::filesystem::path main = self.parent_path() / "kysmain";
-  std::string why = ExecWithBlock(main, LauncherBlock(video_segment), options.pass_on);
-  // Only a start that failed has something to say: in the player's language, the
-  // start is tried once more for its reason.
   UseThePlayersLanguage();
-  why = ExecWithBlock(main, LauncherBlock(video_segment), options.pass_on);
-  std::fprintf(stderr, "%s: %s\n", name, why.c_str());
-  return 1;
+  if (!options.check_questions.empty()) return CheckQuestionFile(options.check_questions, stdout);
+  // The game runs here, with the block in memory: starting kysmain would cost the
+  // title page a second exec and dynamic loading.
+  MainProgramStart start;
+  start.options = MainProgramOptions(options);
+  start.name = CommandName(name);
+  if (!start.options.error.empty()) {
+    return Fail(start.name, 2, Tr("{1} (see --help)", {start.options.error}));
+  }
+  start.block = LauncherBlock(video_segment);
+  // Menu choice 3 goes on in kysmain, only from this launcher's own folder (never one
+  // found on PATH or in the current folder), held from the start as kysmain holds itself.
+  const std::filesystem::path self = SelfExecutable();
+  const std::filesystem::path main = self.empty() ? "kysmain" : self.parent_path() / "kysmain";
+  start.restart_fd = self.empty() ? -1 : OpenProgram(main);
+  start.restart_name = main.string();
+  return RunMainProgram(start);
 }
 
 }  // namespace zeko

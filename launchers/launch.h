@@ -1,5 +1,6 @@
-// What both launchers do: fill the shared block for their display and replace
-// themselves with kysmain from their own folder.
+// What both launchers do: fill the shared block for their display and run the main
+// program with it in their own process; menu choice 3 hands the block on to kysmain from
+// their own folder.
 #pragma once
 
 namespace zeko {

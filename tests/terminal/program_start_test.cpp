@@ -1,14 +1,12 @@
 // The three programs and how the shared block travels between them: the pipe
 // hand-over, malformed blocks, the launchers' own folder, and kysmain's fatal errors
 // and signals with the terminal given back.
-#include "launchers/hand_over.h"
-#include "launchers/options.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "launchers/hand_over.h"
+#include "launchers/options.h"
 #include "screen/screen_files.h"
 #include "shared/shared_block.h"
 #include "tests/terminal/fixture_page.h"
@@ -135,47 +135,80 @@ TEST(ProgramStart, MalformedBlockGivesOneLineAndStatusTwo) {
   EXPECT_EQ(Lines(closed.err).size(), 1u) << closed.err;
 }
 
-TEST(ProgramStart, LaunchersStartKysmainFromTheirOwnFolder) {
-  // A stand-in kysmain beside copies of the launchers records what it was given.
-  const fs::path folder = Scratch("launchers");
-  const fs::path elsewhere = Scratch("cwd");
-  {
-    std::ofstream script(folder / "kysmain");
-    script << "#!/bin/sh\n"
-              "dir=$(dirname \"$0\")\n"
-              "printf '%s\\n' \"$@\" > \"$dir/args\"\n"
-              "eval \"cat <&$2\" > \"$dir/block\"\n";
-  }
-  fs::permissions(folder / "kysmain", fs::perms::owner_all);
-  // A kysmain in the working folder must not be the one started.
-  fs::copy_file(folder / "kysmain", elsewhere / "kysmain");
-  for (const auto& [launcher, segment] :
-       {std::pair{ZEKO_KYSCOLOR, kColourSegment}, std::pair{ZEKO_KYSMONO, kMonoSegment}}) {
-    SCOPED_TRACE(launcher);
-    const fs::path copy = folder / fs::path(launcher).filename();
-    fs::copy_file(launcher, copy, fs::copy_options::overwrite_existing);
-    const ChildRun run = RunChild([&] {
-      if (chdir(elsewhere.c_str()) != 0) _exit(97);
-      execl(copy.c_str(), copy.c_str(), "--mute", "--frobnicate", static_cast<char*>(nullptr));
-    });
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> args = Lines(ReadFile(folder / "args"));
-    ASSERT_EQ(args.size(), 4u);
-    EXPECT_EQ(args[0], "--block-fd");
-    EXPECT_EQ(args[2], "--mute");
-    EXPECT_EQ(args[3], "--frobnicate");
-    const std::string bytes = ReadFile(folder / "block");
-    const DecodeResult decoded =
-        DecodeBlock(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ASSERT_TRUE(decoded.value) << decoded.error;
-    EXPECT_EQ(*decoded.value, LauncherBlock(segment));
-    EXPECT_FALSE(fs::exists(elsewhere / "args"));
-  }
-}
-
 bool SameTermios(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+// A game folder whose every picture is the fixture page: the game runs as far as its menu.
+fs::path FixtureGameFolder(const std::string& name) {
+  const fs::path folder = Scratch(name);
+  TextPage page;
+  FillFixturePage(page);
+  const std::vector<uint8_t> file = EncodeScreenFile(0xB800, page.bytes.data(), page.bytes.size());
+  for (const char* picture : {"SCMN.000", "SCQM.000", "SCRR.000", "SCB1.000"}) {
+    std::ofstream(folder / picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+  }
+  return folder;
+}
+
+std::string ProcessFile(pid_t pid, const char* what) {
+  return ReadFile(fs::path("/proc") / std::to_string(pid) / what);
+}
+
+TEST(ProgramStart, LaunchersPlayInTheirOwnProcessAndMenuChoice3GoesOnInKysmain) {
+  // Copies of the programs in a folder of their own; a kysmain in the game folder must
+  // never be the one started.
+  const fs::path bin = Scratch("launchers");
+  fs::copy_file(ZEKO_KYSMAIN, bin / "kysmain");
+  const fs::path game = FixtureGameFolder("launched");
+  {
+    std::ofstream decoy(game / "kysmain");
+    decoy << "#!/bin/sh\ntouch \"$(dirname \"$0\")/decoy-ran\"\n";
+  }
+  fs::permissions(game / "kysmain", fs::perms::owner_all);
+  for (const auto& [launcher, mono] :
+       {std::pair{ZEKO_KYSCOLOR, false}, std::pair{ZEKO_KYSMONO, true}}) {
+    SCOPED_TRACE(launcher);
+    const fs::path copy = bin / fs::path(launcher).filename();
+    fs::copy_file(launcher, copy, fs::copy_options::overwrite_existing);
+    PtyTerminal t;
+    t.Start({copy.string(), "--mute"}, kUtf8_256, game.string());
+    const auto title = [&] { return t.Cell(AttrRow(0x7F), AttrColumn(0x7F)).ch == U'X'; };
+    ASSERT_TRUE(t.WaitFor(title));
+    // The launcher's own process plays, with its own display's block.
+    EXPECT_EQ(fs::read_symlink(fs::path("/proc") / std::to_string(t.Pid()) / "exe"), copy);
+    const ScreenCell grey = t.Cell(AttrRow(0x07), AttrColumn(0x07));
+    EXPECT_EQ(grey.fg_default, mono);
+    t.Type(" ");  // the menu
+    ASSERT_TRUE(t.WaitFor([&] {
+      return t.RowUtf8(15).find("3 - UUSI OHJELMA") != std::string::npos;
+    })) << t.RowUtf8(15);
+    t.Type("3");
+    // Menu choice 3: the same process becomes kysmain from the launcher's folder, handed
+    // the block (the same display), the options and the folder's lock.
+    ASSERT_TRUE(t.WaitFor([&] {
+      return fs::read_symlink(fs::path("/proc") / std::to_string(t.Pid()) / "exe") ==
+                 bin / "kysmain" &&
+             title();
+    }));
+    const std::vector<std::string> args = Lines([&] {
+      std::string line = ProcessFile(t.Pid(), "cmdline");
+      std::replace(line.begin(), line.end(), '\0', '\n');
+      return line;
+    }());
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_EQ(args[1], "--block-fd");
+    EXPECT_EQ(args[3], "--mute");
+    EXPECT_EQ(args[4], "--lock-fd");
+    EXPECT_EQ(t.Cell(AttrRow(0x07), AttrColumn(0x07)).fg_default, mono);
+    t.Signal(SIGTERM);
+    EXPECT_TRUE(KilledBy(t.WaitExit(), SIGTERM));
+    EXPECT_TRUE(SameTermios(t.Before(), t.Now()));
+  }
+  EXPECT_FALSE(fs::exists(game / "decoy-ran"));
 }
 
 TEST(ProgramStart, MissingScreenFileEndsKysmainWithOneLine) {

@@ -1,0 +1,31 @@
+// The main program's run, from its options to menu choice 3: kysmain runs it with the
+// block it was handed, and the launchers run it in their own process with the block they
+// fill, so that a launcher's start costs one exec, not two, before the title.
+#pragma once
+
+#include <string>
+
+#include "launchers/options.h"
+#include "shared/shared_block.h"
+
+namespace zeko {
+
+struct MainProgramStart {
+  ProgramOptions options;  // as kysmain reads them (ProgramKind::Main)
+  SharedBlock block;
+  std::string name;  // what the lines said to the player begin with
+  // The program menu choice 3 starts with the block, held open from the start
+  // (OpenSelfExecutable, OpenKysmain), and its argv[0].
+  int restart_fd = -1;
+  std::string restart_name;
+};
+
+// Plays until menu choice 3, then starts `restart_fd` with the block and the options that
+// are handed on; returns the exit status when the game cannot start, ends or cannot
+// restart, having said why on stderr.
+int RunMainProgram(const MainProgramStart& start);
+
+// Writes "NAME: LINE" to stderr and gives `status` back.
+int Fail(const std::string& name, int status, const std::string& line);
+
+}  // namespace zeko
