@@ -67,11 +67,15 @@ void TerminalFrame::ReadCapabilities(const TerminalLook& look) {
 void TerminalFrame::BeginRedraw(const TerminalLook& look, bool direct) {
   ReadCapabilities(look);
   usable_ = usable_ && direct;
+  BeforeCursesDraws();
+  through_curses_ = true;
+  out_.clear();
+}
+
+void TerminalFrame::BeforeCursesDraws() {
   // ncurses' picture of the terminal misses what was written here: it starts afresh.
   if (written_past_) clearok(curscr, TRUE);
   written_past_ = false;
-  through_curses_ = true;
-  out_.clear();
 }
 
 void TerminalFrame::Append(const char* capability) {
@@ -239,7 +243,9 @@ int TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, b
   drawn_as_[at] = drawn_as;
   looks_as_[at] = looks_as;
   if (!frame_.ThroughCurses()) {
-    frame_.Put(y, x, cell);
+    // A cell that only looks as it did (a blank in another foreground) is left as it is:
+    // the title then goes out in 7 KB instead of ncurses' 10 KB.
+    if (change == 2) frame_.Put(y, x, cell);
   } else if (look_.utf8) {
     const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
     cchar_t drawn;

@@ -20,6 +20,9 @@ class TerminalFrame {
   // terminal description ncurses loaded; a terminal that lacks one leaves every frame
   // to ncurses, and so does `direct` false.
   void BeginRedraw(const TerminalLook& look, bool direct);
+  // Before ncurses draws anything of its own (the small-terminal notice): when cells
+  // were written past it, it clears the terminal first.
+  void BeforeCursesDraws();
   // Appends one cell's bytes at terminal row y, column x (both from 0).
   void Put(int y, int x, const CellLook& cell);
   // Sends what was put in one write, or has ncurses send its redraw.

@@ -57,7 +57,10 @@ OpenedMachine OpenTerminal(const FrontEndOptions& options) {
 }
 
 Status TerminalMachine::Start() {
-  std::setlocale(LC_ALL, "");
+  // The character set is all ncurses takes from the locale (the programs choose the
+  // messages' language): the other categories would cost the title page a file each,
+  // and the numbers the game reads and writes stay in the C locale's form.
+  std::setlocale(LC_CTYPE, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (SessionActive()) {
     return Status::Failed(Tr("the terminal is already in use by this program"));
@@ -149,13 +152,17 @@ Status TerminalMachine::Start() {
   look_.utf8 = utf8;
   look_.SetUpColours();
   open_ = true;
-  // The cleared terminal is not sent on its own: it goes out with the first page drawn
-  // (the title, a few milliseconds later), or a frame's time later should none come.
+  // The cleared terminal goes out at once, in one small write of ncurses' own, and is
+  // no page frame: the first page drawn (the title) is then written as changed cells,
+  // in one write and a third fewer bytes than ncurses' whole redraw, and does not wait
+  // a frame's time behind the clearing.
   holding_clear_ = true;
   HandleResize();
   holding_clear_ = false;
-  // Clearing the terminal is not a page frame: the first page drawn (the title) must
-  // not wait a frame's time behind it.
+  if (!too_small_) {
+    frame_.Send();
+    unsent_ = false;
+  }
   last_frame_ = -1;
   return Status::Done();
 }
@@ -283,6 +290,7 @@ void TerminalMachine::HandleResize() {
                   std::to_string(kMaxTerminalColumns), std::to_string(kMaxTerminalRows)})
             : Tr("ZEKO 7000 needs a terminal of at least 80x25 (this one is {1}x{2})",
                  {std::to_string(COLS), std::to_string(LINES)});
+    frame_.BeforeCursesDraws();
     attrset(look_.colours != 0 ? COLOR_PAIR(look_.PairOf(7, 0)) : A_NORMAL);
     mvaddnstr(0, 0, notice.c_str(), COLS);
     attrset(A_NORMAL);

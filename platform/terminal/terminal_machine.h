@@ -128,7 +128,7 @@ class TerminalMachine : public Machine {
   std::array<uint64_t, kVisibleBytes / 2> looks_as_{};
   TerminalFrame frame_;         // how a frame reaches the terminal
   bool unsent_ = false;         // cells drawn that no frame has sent yet
-  bool holding_clear_ = false;  // starting: the cleared page waits for the first page
+  bool holding_clear_ = false;  // starting: the cleared page is sent by Start itself
   double unsent_since_ = 0;
   bool shown_valid_ = false;
   bool blink_visible_ = false;  // the last frame had blinking cells on it

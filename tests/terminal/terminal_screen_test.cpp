@@ -279,9 +279,14 @@ TEST(TerminalScreen, KeysArriveAsPcKeysAndNothingRawIsEchoed) {
                        {"\x1b[31mZ", U"Z"},    // an unknown sequence is swallowed whole
                        {"\x1b]0;title\x07", U""},  // and so is an OSC string
                    });
-  // The typed escape sequences changed no colour: the echo keeps attribute 0x07.
+  // The typed escape sequences changed no colour: the echo keeps attribute 0x07 (a blank
+  // shows only its background, so its foreground need not be written).
   for (std::size_t column = 1; column <= expected.size(); ++column) {
-    EXPECT_EQ(t.Cell(kEchoRow, static_cast<int>(column)).fg_index, Xterm256Index(7)) << column;
+    const ScreenCell cell = t.Cell(kEchoRow, static_cast<int>(column));
+    EXPECT_EQ(cell.bg_index, Xterm256Index(0)) << column;
+    if (expected[column - 1] != U' ') {
+      EXPECT_EQ(cell.fg_index, Xterm256Index(7)) << column;
+    }
   }
   EXPECT_EQ(t.Row(kEchoRow).substr(expected.size(), 3), U"   ");
   t.Type("\x1b[21~");  // F10 ends the test program
