@@ -52,10 +52,6 @@ std::filesystem::path SelfExecutable() {
 
 int OpenSelfExecutable() { return open("/proc/self/exe", O_PATH | O_CLOEXEC); }
 
-int OpenProgram(const std::filesystem::path& program) {
-  return program.empty() ? -1 : open(program.c_str(), O_PATH | O_CLOEXEC);
-}
-
 namespace {
 
 // Starts the program with the block on a pipe: by path, or by descriptor when fd >= 0.
@@ -98,21 +94,30 @@ std::string Exec(const std::string& program, int fd, const SharedBlock& block,
 
 }  // namespace
 
-std::string ExecWithBlock(const std::filesystem::path& program, const SharedBlock& block,
-                          const std::vector<std::string>& arguments) {
-  if (program.empty()) return Tr("cannot find this program's own folder (/proc/self/exe)");
-  return Exec(program.string(), -1, block, arguments);
-}
+namespace {
 
-std::string ExecWithBlock(int program_fd, const std::string& name, const SharedBlock& block,
-                          const std::vector<std::string>& arguments, int lock_fd) {
-  if (program_fd < 0) return Tr("cannot start {1}: it was not held open at the start", {name});
+// The arguments, and the folder's lock handed on (kept open across the exec).
+std::vector<std::string> WithLock(const std::vector<std::string>& arguments, int lock_fd) {
   std::vector<std::string> words = arguments;
   if (lock_fd >= 0 && fcntl(lock_fd, F_SETFD, 0) == 0) {
     words.push_back("--lock-fd");
     words.push_back(std::to_string(lock_fd));
   }
-  return Exec(name, program_fd, block, words);
+  return words;
+}
+
+}  // namespace
+
+std::string ExecWithBlock(const std::filesystem::path& program, const SharedBlock& block,
+                          const std::vector<std::string>& arguments, int lock_fd) {
+  if (program.empty()) return Tr("cannot find this program's own folder (/proc/self/exe)");
+  return Exec(program.string(), -1, block, WithLock(arguments, lock_fd));
+}
+
+std::string ExecWithBlock(int program_fd, const std::string& name, const SharedBlock& block,
+                          const std::vector<std::string>& arguments, int lock_fd) {
+  if (program_fd < 0) return Tr("cannot start {1}: it was not held open at the start", {name});
+  return Exec(name, program_fd, block, WithLock(arguments, lock_fd));
 }
 
 namespace {

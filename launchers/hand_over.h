@@ -22,16 +22,13 @@ std::filesystem::path SelfExecutable();
 // This process's own executable, held open: it can be started again even after the
 // file on disk has been replaced or removed (an upgrade, a rebuild). -1 when it cannot.
 int OpenSelfExecutable();
-// The same for another program, such as kysmain beside a launcher; -1 when it cannot be
-// opened (the start that needs it then says so).
-int OpenProgram(const std::filesystem::path& program);
 
 // Replaces this process with `program`, handing it the block and the arguments.
 // Returns only when that fails, with the reason as one line.
 std::string ExecWithBlock(const std::filesystem::path& program, const SharedBlock& block,
-                          const std::vector<std::string>& arguments);
+                          const std::vector<std::string>& arguments, int lock_fd = -1);
 // The same with a program held open (OpenSelfExecutable); `name` is its argv[0]. A
-// folder lock (LockGameFolder) is handed on to it with --lock-fd.
+// folder lock (LockGameFolder) is handed on with --lock-fd by either.
 std::string ExecWithBlock(int program_fd, const std::string& name, const SharedBlock& block,
                           const std::vector<std::string>& arguments, int lock_fd = -1);
 

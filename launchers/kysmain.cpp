@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   }
   // Held from the start, so menu choice 3 starts this very program even after the file
   // on disk has been replaced.
-  start.restart_fd = zeko::OpenSelfExecutable();
-  start.restart_name = argv[0];
+  start.restart_self = true;
+  start.self_fd = zeko::OpenSelfExecutable();
+  start.self_name = argv[0];
   return zeko::RunMainProgram(start);
 }

@@ -60,12 +60,6 @@ int Launch(int argc, char** argv, const char* name, float video_segment) {
     return Fail(start.name, 2, Tr("{1} (see --help)", {start.options.error}));
   }
   start.block = LauncherBlock(video_segment);
-  // Menu choice 3 goes on in kysmain, only from this launcher's own folder (never one
-  // found on PATH or in the current folder), held from the start as kysmain holds itself.
-  const std::filesystem::path self = SelfExecutable();
-  const std::filesystem::path main = self.empty() ? "kysmain" : self.parent_path() / "kysmain";
-  start.restart_fd = self.empty() ? -1 : OpenProgram(main);
-  start.restart_name = main.string();
   return RunMainProgram(start);
 }
 

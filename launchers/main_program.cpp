@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -155,8 +156,16 @@ int RunMainProgram(const MainProgramStart& start) {
   // Menu choice 3: a fresh run of the main program with the block.
   machine.reset();
   audio.Close();
+  if (start.restart_self) {
+    return Fail(name, 1,
+                ExecWithBlock(start.self_fd, start.self_name, next, options.pass_on, lock));
+  }
+  // Only from this launcher's own folder: never a kysmain found on PATH or in the
+  // current folder.
+  const std::filesystem::path self = SelfExecutable();
   return Fail(name, 1,
-              ExecWithBlock(start.restart_fd, start.restart_name, next, options.pass_on, lock));
+              ExecWithBlock(self.empty() ? self : self.parent_path() / "kysmain", next,
+                            options.pass_on, lock));
 }
 
 }  // namespace zeko

@@ -14,10 +14,12 @@ struct MainProgramStart {
   ProgramOptions options;  // as kysmain reads them (ProgramKind::Main)
   SharedBlock block;
   std::string name;  // what the lines said to the player begin with
-  // The program menu choice 3 starts with the block, held open from the start
-  // (OpenSelfExecutable, OpenKysmain), and its argv[0].
-  int restart_fd = -1;
-  std::string restart_name;
+  // Menu choice 3 starts with the block either this very program, held open from the
+  // start (kysmain: OpenSelfExecutable, and its argv[0]), or, for a launcher, kysmain
+  // from the launcher's own folder, looked for only then.
+  bool restart_self = false;
+  int self_fd = -1;
+  std::string self_name;
 };
 
 // Plays until menu choice 3, then starts `restart_fd` with the block and the options that

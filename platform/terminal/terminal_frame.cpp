@@ -55,6 +55,8 @@ void TerminalFrame::ReadCapabilities(const TerminalLook& look) {
     background_ = Capability("setb");
   }
   default_colours_ = Capability("op");
+  foreground_codes_.clear();
+  background_codes_.clear();
   no_colour_video_ = std::max(tigetnum(const_cast<char*>("ncv")), 0);
   // A terminal that scrolls when its last cell is written (automatic margins without
   // the newline glitch) is left to ncurses, which knows how to fill that cell.
@@ -78,7 +80,9 @@ void TerminalFrame::BeforeCursesDraws() {
   written_past_ = false;
 }
 
-void TerminalFrame::Append(const char* capability) {
+void TerminalFrame::Append(const char* capability) { AppendTo(out_, capability); }
+
+void TerminalFrame::AppendTo(std::string& out, const char* capability) {
   // Delays ($<5>) are for terminals of old; the rest is copied as it is.
   for (const char* at = capability; *at != '\0'; ++at) {
     if (at[0] == '$' && at[1] == '<') {
@@ -88,7 +92,7 @@ void TerminalFrame::Append(const char* capability) {
         continue;
       }
     }
-    out_ += *at;
+    out += *at;
   }
 }
 
@@ -100,13 +104,26 @@ void TerminalFrame::Colours(int foreground, int background) {
     if (foreground < 0 && background < 0) return;
   }
   if (foreground != foreground_on_) {
-    Append(tiparm(foreground_, ansi_colours_ ? foreground : NonAnsiColour(foreground)));
+    out_ += ColourCode(foreground_codes_, foreground_, foreground);
     foreground_on_ = foreground;
   }
   if (background != background_on_) {
-    Append(tiparm(background_, ansi_colours_ ? background : NonAnsiColour(background)));
+    out_ += ColourCode(background_codes_, background_, background);
     background_on_ = background;
   }
+}
+
+const std::string& TerminalFrame::ColourCode(std::vector<std::pair<int, std::string>>& codes,
+                                             const char* capability, int colour) {
+  for (const auto& [known, code] : codes) {
+    if (known == colour) return code;
+  }
+  // Worked out once a colour: the page uses a dozen, a frame may change them hundreds
+  // of times (the title), and each tiparm reads the capability afresh.
+  std::string code;
+  AppendTo(code, tiparm(capability, ansi_colours_ ? colour : NonAnsiColour(colour)));
+  codes.emplace_back(colour, std::move(code));
+  return codes.back().second;
 }
 
 void TerminalFrame::Attributes(bool bold, bool underline, bool reverse, short pair) {
@@ -242,6 +259,9 @@ int TerminalMachine::DrawCell(int row, int column, uint8_t code, uint8_t attr, b
   const int change = force || looks_as_[at] != looks_as ? 2 : 1;
   drawn_as_[at] = drawn_as;
   looks_as_[at] = looks_as;
+  // A whole redraw follows erase(), which left every cell a blank on black: such a cell
+  // is already there (the cleared page at start is all of them).
+  if (force && plain_blank && cell.background == 0) return change;
   if (!frame_.ThroughCurses()) {
     // A cell that only looks as it did (a blank in another foreground) is left as it is:
     // the title then goes out in 7 KB instead of ncurses' 10 KB.

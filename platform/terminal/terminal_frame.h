@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/terminal/terminal_look.h"
 
@@ -30,8 +32,12 @@ class TerminalFrame {
 
  private:
   void Append(const char* capability);
+  static void AppendTo(std::string& out, const char* capability);
   void Attributes(bool bold, bool underline, bool reverse, short pair);
   void Colours(int foreground, int background);
+  // The bytes that set this colour with this capability (setaf/setab or setf/setb).
+  const std::string& ColourCode(std::vector<std::pair<int, std::string>>& codes,
+                                const char* capability, int colour);
   void BackToNormal();
   void ReadCapabilities(const TerminalLook& look);
 
@@ -51,6 +57,9 @@ class TerminalFrame {
   const char* background_ = nullptr;
   const char* default_colours_ = nullptr;
   bool ansi_colours_ = true;  // setaf/setab rather than setf/setb (blue and red swapped)
+  // Each colour's bytes, once worked out (see ColourCode).
+  std::vector<std::pair<int, std::string>> foreground_codes_;
+  std::vector<std::pair<int, std::string>> background_codes_;
 
   // What the terminal does now; ncurses leaves it at the normal attributes and default
   // colours after every refresh, and each frame here ends so too.
