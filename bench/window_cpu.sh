@@ -26,7 +26,7 @@ start_xvfb
 cd "$build/game"
 if [ "$sound" = dummy ]; then export SDL_AUDIODRIVER=dummy; else unset SDL_AUDIODRIVER; fi
 ./kyscolor --window >/dev/null 2>&1 &
-game=$!  # kyscolor becomes kysmain: the same process
+game=$!  # the launcher plays in its own process
 trap 'kill $game $xvfb_pid 2>/dev/null || true; rm -f "$floor_file"' EXIT
 sleep 2
 # One line per thread: "game|sound wake-ups ns". The game's thread is the process's own.
