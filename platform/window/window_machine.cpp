@@ -21,6 +21,7 @@
 #include "platform/vga/png_file.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_picture.h"
+#include "platform/window/x11_wait.h"
 
 namespace zeko {
 namespace {
@@ -29,6 +30,8 @@ constexpr double kToldSeconds = 4.0;
 // Direct writes are slept off in chunks of this much accumulated cost.
 // Events are fetched at most this often: PollInput is called at every step.
 constexpr double kPumpSeconds = 0.004;
+// How often SDL's own wait runs where the X connection is waited on directly.
+constexpr double kSdlWaitSeconds = 1.0;
 // A wait with nothing to wake it still looks round this often.
 constexpr double kLongestSleepSeconds = 1.0;
 
@@ -103,6 +106,7 @@ class WindowMachine : public Machine {
       Close();
       throw;
     }
+    x11_wait_ = X11Wait::For(window_);
     SDL_SetWindowMinimumSize(window_, 320, 200);
     SDL_StartTextInput();
     Present(false);
@@ -154,8 +158,21 @@ class WindowMachine : public Machine {
       return;
     }
     SDL_Event event;
-    const bool arrived =
-        SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(rest * 1000))) == 1;
+    const int milliseconds = static_cast<int>(std::ceil(rest * 1000));
+    // On X11 the wait is on the connection, and SDL looks at its events only when
+    // something came; SDL's own wait still runs once a second (it keeps the screen
+    // saver off while the game shows, and takes the signals it turns into events).
+    if (x11_wait_ && now - last_sdl_wait_ < kSdlWaitSeconds &&
+        SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
+      const bool came = x11_wait_->Wait(milliseconds);
+      last_pump_ = Now();
+      if (came) {
+        while (SDL_PollEvent(&event)) Handle(event);
+      }
+      return;
+    }
+    last_sdl_wait_ = now;
+    const bool arrived = SDL_WaitEventTimeout(&event, milliseconds) == 1;
     // A wait that saw no event counts as a look at the events: the next PollInput need
     // not ask the display again (each look is a score of system calls).
     last_pump_ = Now();
@@ -193,6 +210,7 @@ class WindowMachine : public Machine {
 
  private:
   void Close() {
+    x11_wait_.reset();
     picture_.reset();  // before the window it draws on
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -329,6 +347,8 @@ class WindowMachine : public Machine {
   double last_frame_ = -1;
   double last_slot_ = -1;  // when a frame was last due, drawn or not
   double last_pump_ = -1;
+  std::unique_ptr<X11Wait> x11_wait_;  // null: SDL's own wait
+  double last_sdl_wait_ = -1;
   WritePacer pacer_;
   uint64_t frames_ = 0;
 };
