@@ -22,9 +22,9 @@ struct MainProgramStart {
   std::string self_name;
 };
 
-// Plays until menu choice 3, then starts `restart_fd` with the block and the options that
-// are handed on; returns the exit status when the game cannot start, ends or cannot
-// restart, having said why on stderr.
+// Plays until menu choice 3, then starts the program above with the block, the options
+// that are handed on and the folder's lock; returns the exit status when the game cannot
+// start, ends or cannot restart, having said why on stderr.
 int RunMainProgram(const MainProgramStart& start);
 
 // Writes "NAME: LINE" to stderr and gives `status` back.
