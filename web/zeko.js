@@ -140,6 +140,7 @@
   }
   fit();
   window.addEventListener('resize', fit);
+  Module.zekoFit = fit;  // for what changes the bar's height (zeko_questions.js)
   // A hidden tab's game draws nothing and rests (platform/web/web_machine.cpp): shown
   // again, it is woken to draw what changed meanwhile.
   document.addEventListener('visibilitychange', () => {

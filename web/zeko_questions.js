@@ -20,7 +20,8 @@
 
   const tell = (line) => Module.zekoTell(line);
   // The picture takes the room the bar leaves: made to fit again as the bar changes.
-  const relayout = () => window.dispatchEvent(new Event('resize'));
+  const relayout = () => Module.zekoFit();
+  const linkAsked = new URLSearchParams(location.search).has('questions');
   const encode = (text) => new TextEncoder().encode(text);
   // Kept as written: the byte order mark too, as the set's table is named by its bytes.
   const decode = (bytes) => new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
@@ -244,21 +245,14 @@
       size += value.length;
     }
     reader.cancel().catch(() => {});
-    const bytes = new Uint8Array(Math.min(size, MOST_BYTES + 1));
-    let at = 0;
-    for (const chunk of chunks) {
-      const room = bytes.length - at;
-      bytes.set(room < chunk.length ? chunk.subarray(0, room) : chunk, at);
-      at += Math.min(room, chunk.length);
-    }
-    return bytes;
+    return new Uint8Array(await new Blob(chunks).arrayBuffer()).subarray(0, MOST_BYTES + 1);
   }
 
   // The set the game starts with: the address's link, else the one this tab keeps.
   // The link's file is one of this site's only: a quiz is published where the game is.
   function linked() {
+    if (!linkAsked) return null;
     const wanted = new URLSearchParams(location.search).get('questions');
-    if (wanted === null) return null;
     if (!wanted.trim()) {
       tell('?questions= tarvitsee kysymystiedoston nimen');
       return null;
@@ -278,7 +272,7 @@
   const link = linked();
   const kept = keptSet();
   const fromTab = kept && { file: fileName(kept.file), bytes: encode(kept.text) };
-  builtIn.hidden = !fromTab && !new URLSearchParams(location.search).has('questions');
+  builtIn.hidden = !fromTab && !linkAsked;
   relayout();
 
   // Into the program's files before it starts, and named among its options.
@@ -311,7 +305,7 @@
     } else {
       if (given === fromTab) {
         forget();
-        builtIn.hidden = !new URLSearchParams(location.search).has('questions');
+        builtIn.hidden = !linkAsked;
       }
       sayWhy(checked);
     }

@@ -189,16 +189,20 @@ TEST(ProgramStart, LaunchersPlayInTheirOwnProcessAndMenuChoice3GoesOnInKysmain) 
     t.Type("3");
     // Menu choice 3: the same process becomes kysmain from the launcher's folder, handed
     // the block (the same display), the options and the folder's lock.
+    // The exe link turns to kysmain a moment before exec has laid out the new command
+    // line: until then /proc reads an empty one.
+    std::vector<std::string> args;
     ASSERT_TRUE(t.WaitFor([&] {
-      return fs::read_symlink(fs::path("/proc") / std::to_string(t.Pid()) / "exe") ==
-                 bin / "kysmain" &&
-             title();
-    }));
-    const std::vector<std::string> args = Lines([&] {
+      if (fs::read_symlink(fs::path("/proc") / std::to_string(t.Pid()) / "exe") !=
+              bin / "kysmain" ||
+          !title()) {
+        return false;
+      }
       std::string line = ProcessFile(t.Pid(), "cmdline");
       std::replace(line.begin(), line.end(), '\0', '\n');
-      return line;
-    }());
+      args = Lines(line);
+      return !args.empty();
+    }));
     ASSERT_EQ(args.size(), 6u);
     EXPECT_EQ(args[1], "--block-fd");
     EXPECT_EQ(args[3], "--mute");
